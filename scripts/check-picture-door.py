@@ -14,8 +14,9 @@ commands as ninja runs them), and the libraries and objects given after "--". Th
 files (--toolkit) and the system's libraries on the links are named with what holds for them
 (TOOLKIT, SYSTEM_LIBRARIES); any other input it cannot read (a shared library of the project,
 one of the system not listed, a library the linker would not find, a word of the link it does
-not know) is refused, and so is a file the linker read that it did not find on the link's words
-(scripts/linktrace.py: the linker's own account).
+not know, a linker other than ld.bfd) is refused, and so is a file the linker read that it did
+not find on the link's words (scripts/linktrace.py: the linker's own account), and a link whose
+account it cannot read in full.
 
 What a library reaches is read from its objects: each symbol their code or data refers to
 (their ELF relocations) is looked up in the closed list of decode entry points below, whatever

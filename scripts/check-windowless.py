@@ -15,9 +15,10 @@ programs' own objects) for what they define, every other as windowless, with the
 objects given with --windowless. The toolkit's files (--toolkit) and the system's libraries on
 the links are named with what holds for them (TOOLKIT, SYSTEM_LIBRARIES); any other input it
 cannot read (a shared library of the project, one of the system not listed, a library the
-linker would not find, a word of the link it does not know) is refused, and so is a file the
-linker read that it did not find on the link's words (scripts/linktrace.py: the linker's own
-account).
+linker would not find, a word of the link it does not know, a linker other than ld.bfd) is
+refused, and so is a file the linker read that it did not find on the link's words
+(scripts/linktrace.py: the linker's own account), and a link whose account it cannot read in
+full.
 
 The compiler refuses the common windows already: these libraries are compiled with a prefix
 header that offers none of the toolkit's frames, dialogs, message boxes or its application

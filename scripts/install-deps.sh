@@ -76,6 +76,9 @@ packages=(
     # decoders the program does not link, whose exports the picture door's check names (its
     # test holds each name to the library's)
     libwebp7 librsvg2-2
+    # lld (gold comes with binutils): the linkers whose accounts of a link the link checks'
+    # test reads or refuses
+    lld
     # the start-up benchmark's stop watch waits for the main window's mapping through Xlib; the
     # toolkit tests send a key through XTest after their input and catch it through XInput2
     libx11-dev libxtst-dev libxi-dev

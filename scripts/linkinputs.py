@@ -10,9 +10,10 @@ linker script is read for what its INPUT, GROUP, AS_NEEDED, STARTUP, SEARCH_DIR 
 LIBRARY_PATH, as the driver hands them on, then the linker's; then the linker's defaults; a
 shared library before a static one in each, but after -Bstatic or -static. What an input is,
 is read from the file, not from its name. A word neither table below knows is refused, naming
-it, unless it is known to name no input. The driver's own start files and libraries (the C and
-C++ run-time) are not on the line and are not among the inputs: the linker's trace of an empty
-program's link names them (scripts/linktrace.py).
+it, unless it is known to name no input; so is a linker other than the GNU linker (ld.bfd:
+-fuse-ld=gold, lld ...), whose own account of the link the checks do not read. The driver's own
+start files and libraries (the C and C++ run-time) are not on the line and are not among the
+inputs: the linker's trace of an empty program's link names them (scripts/linktrace.py).
 
 A check reads the objects and static libraries, allows the toolkit's exact files and the
 system's libraries its rules name (each with its reason), and refuses every other input, naming
@@ -73,6 +74,14 @@ _LINKER_NO_INPUT = {
 }
 # The linker's one-letter options whose value may be joined to them ("-znow", "-O1").
 _LINKER_JOINED = {"-z", "-O", "-h", "-e", "-u", "-m", "-y", "-o"}
+# The linker's options that name a file it writes (in their one-dash spelling), each with the
+# spelling by which a link run again for its trace names a file of its own last: the last of
+# each wins, so the linker writes nothing of the build's.
+_LINKER_OUTPUTS = {"-o": "--output", "-output": "--output", "-Map": "-Map",
+                   "-dependency-file": "--dependency-file"}
+# The linker whose own account of a link the checks read (scripts/linktrace.py): its map's
+# LOAD lines, or its trace. Another (-fuse-ld=gold, lld, mold) writes a map of another form.
+_LINKER_READ = "-fuse-ld=bfd"
 # How the linker's words that bear on its inputs are spelt: (their one-dash spellings, whether
 # the one-letter one carries its value joined).
 _LINKER_FOLDER = ("-L", "-library-path")
@@ -128,8 +137,11 @@ class Link:
     """The link of `program` by the command `words` run in the folder `build`: its `inputs`
     (LinkInput, in their order), the driver's `options` that name no input (with which the
     trace links an empty program), `system`, the real paths of the compiler's own library
-    folders, and `map`, the map the linker writes (-Map), or None. A command that cannot be
-    read (`words` a text saying why) has one input, the program, refused with that reason."""
+    folders, `map`, the map the linker writes (-Map), or None, `outputs`, the spellings of the
+    linker's options by which the link names a file it writes (as _LINKER_OUTPUTS gives them),
+    and `unknown`, the words it refused as words it does not know, which may write anywhere. A
+    command that cannot be read (`words` a text saying why) has one input, the program, refused
+    with that reason."""
 
     def __init__(self, program, words, build):
         self.program = program
@@ -138,6 +150,8 @@ class Link:
         self.options = []
         self.inputs = []
         self.map = None
+        self.outputs = set()
+        self.unknown = []
         if self.words is None:
             self.system = set()
             self.inputs.append(LinkInput(program, None,
@@ -157,6 +171,10 @@ class Link:
 
     def _refuse(self, word, why):
         self.refusals.append(LinkInput(word, None, missing=why))
+
+    def _refuse_unknown(self, word, whose):
+        self.unknown.append(word)
+        self._refuse(word, f"a word of {whose} that the checks do not know to name no input")
 
     def _driver(self, words, depth):
         """The linker's words the driver's words `words` hand on, in their order; the driver's
@@ -187,13 +205,17 @@ class Link:
                 linker += self._response(word, depth, lambda words: self._driver(words, depth + 1))
             elif word in _DRIVER_VALUES:
                 value(word)
+            elif word.startswith("-fuse-ld="):
+                self.options.append(word)  # the empty program's link takes the same linker
+                if word != _LINKER_READ:
+                    self._refuse(word, "a linker whose own account of the link the checks do "
+                                       f"not read: they read the GNU linker's ({_LINKER_READ})")
             elif _DRIVER_NO_INPUT.fullmatch(word):
                 self.options.append(word)
                 if word in ("-static", "-static-pie"):
                     self.static = True
             elif word.startswith("-"):
-                self._refuse(word, "a word of the compiler driver that the checks do not know "
-                                   "to name no input")
+                self._refuse_unknown(word, "the compiler driver")
             elif _SOURCES.fullmatch(word):
                 self._refuse(word, "a source the compiler driver would compile into the link")
             else:
@@ -243,6 +265,8 @@ class Link:
                 if _LINKER_NO_INPUT[name] and not equals:
                     index += 1
                     joined = words[index - 1] if index <= len(words) else ""
+                if name in _LINKER_OUTPUTS:
+                    self.outputs.add(_LINKER_OUTPUTS[name])
                 if name == "-Map":
                     self.map = os.path.normpath(os.path.join(self.build, joined))
             elif name in _LINKER_STATIC and not equals:
@@ -250,7 +274,9 @@ class Link:
             elif spelt in ("-push-state", "-pop-state"):
                 events.append(("push",) if spelt == "-push-state" else ("pop",))
             elif word[:2] in _LINKER_JOINED and not word.startswith("--"):
-                pass  # "-znow", "-O1": a value joined to its option
+                # "-znow", "-O1": a value joined to its option
+                if word[:2] in _LINKER_OUTPUTS:
+                    self.outputs.add(_LINKER_OUTPUTS[word[:2]])
             elif (found := value(_LINKER_FOLDER)) is not None:
                 folders.append(_folder(found))
             elif (found := value(_LINKER_LIBRARY)) is not None:
@@ -263,8 +289,7 @@ class Link:
                 events += more
                 folders += deeper
             elif word.startswith("-"):
-                self._refuse(word, "a word of the linker that the checks do not know to name "
-                                   "no input")
+                self._refuse_unknown(word, "the linker")
             else:
                 events.append(("file", word))
         return events, folders
@@ -356,7 +381,7 @@ def _folder(word):
     return os.path.normpath(word.removeprefix("="))
 
 
-def _run(command, build, env=None):
+def run(command, build, env=None):
     """The run of `command` in `build`; one that cannot start ends with its error."""
     try:
         return subprocess.run(command, cwd=build, capture_output=True, text=True, env=env)
@@ -370,7 +395,7 @@ def _system_folders(compiler, build):
     LIBRARY_PATH and the variables that lead it elsewhere."""
     env = {key: value for key, value in os.environ.items()
            if key not in ("LIBRARY_PATH", "GCC_EXEC_PREFIX", "COMPILER_PATH")}
-    result = _run([compiler, "-print-search-dirs"], build, env)
+    result = run([compiler, "-print-search-dirs"], build, env)
     for line in result.stdout.splitlines():
         if line.startswith("libraries: ="):
             return frozenset(os.path.realpath(folder) for folder in line[12:].split(":")
@@ -382,7 +407,7 @@ def _system_folders(compiler, build):
 def _driver_folders(compiler, options, build):
     """The -L folders the driver hands the linker with `options` (its own, then
     LIBRARY_PATH's), as it says for a link it does not run (-###); or why it does not say."""
-    result = _run([compiler, *options, "linkinputs-floor.o", "-###"], build)
+    result = run([compiler, *options, "linkinputs-floor.o", "-###"], build)
     for line in result.stderr.splitlines():
         words = shlex.split(line) if line.startswith(" ") else []
         if words and os.path.basename(words[0]) in ("collect2", "ld", "ld.bfd", "ld.gold",
@@ -395,8 +420,8 @@ def _driver_folders(compiler, options, build):
 def _default_folders(compiler, build):
     """The folders the linker searches when no -L folder holds a library: its default script's
     SEARCH_DIR."""
-    linker = _run([compiler, "-print-prog-name=ld"], build).stdout.strip() or "ld"
-    script = _run([linker, "--verbose"], build).stdout
+    linker = run([compiler, "-print-prog-name=ld"], build).stdout.strip() or "ld"
+    script = run([linker, "--verbose"], build).stdout
     return [folder.lstrip("=") for folder in re.findall(r'SEARCH_DIR\("([^"]+)"\)', script)]
 
 

@@ -4,8 +4,13 @@ held to the linker's own account (scripts/linktrace.py): for the programs the bu
 cover (by the maps their links write) and a planted program linked through every form of the
 linker's words (checksupport.LATE_INPUTS, linked again), the inputs found are the files the
 linker read, but the driver's own; an input the check did not find is a finding, and a map
-older than its link is not taken for it. Each word of a link is read or refused: the linker's
-words inside -Wl, and -Xlinker, response files, linker scripts and the search for -l.
+older than its link is not taken for it. The accounts of ld.bfd, gold and lld of a small
+program (a fixture linked as the build links): an archive is named from its members' lines in
+each linker's trace, an account the check cannot read in full (another linker's map, a map
+without its files, a trace with lines that name none) is a finding, and the link run again for
+its trace leaves the build's program, map and dependency file as they were. Each word of a link
+is read or refused: the linker's words inside -Wl, and -Xlinker, response files, linker
+scripts, the search for -l, and the linker -fuse-ld= picks.
 
     linkinputs-test.py --checks FOLDER --ninja PROGRAM --build FOLDER --program FILE
                        --lto OBJECT --late PROGRAM --late-inputs NAME=FILE...
@@ -13,6 +18,7 @@ words inside -Wl, and -Xlinker, response files, linker scripts and the search fo
 import argparse
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import types
@@ -54,6 +60,44 @@ WORDS = [
     ("a script with a command that may name an input", ["-Wl,sections.ld"],
      {"sections.ld": "a command the checks do not read (SECTIONS)"}),
     ("a library the linker would not find", ["-lnowhere"], {"-lnowhere": "not found"}),
+    ("a linker whose account it does not read", ["-fuse-ld=gold", "liba.a"],
+     {"-fuse-ld=gold": "account of the link the checks do not read", "liba.a": "archive"}),
+]
+
+# The fixture of the linker's accounts: a program of one object whose function is the member of
+# an archive, linked in a folder of its own as the build links a program, writing its map and
+# its dependency file; the archive is the input the check leaves out.
+ACCOUNT_SOURCES = {"main.cpp": "int FromMember();\nint main() { return FromMember(); }\n",
+                   "member.cpp": "int FromMember() { return 0; }\n"}
+ACCOUNT_LINK = ["main.o", "libmember.a", "-o", "program", "-Wl,-Map=program.map",
+                "-Wl,--dependency-file=program.d"]
+# What is done to the map the fixture's link wrote: kept as the linker wrote it, or made older
+# than the link's inputs, so that the link runs again with the linker's trace.
+KEPT, STALE = "kept", "stale"
+# (case, the words added to the fixture's link, the words of them refused): links whose
+# map is stale, run again for a trace that names the archive, or its member in the form of
+# each linker, with the archive left out of the inputs.
+TRACES = [
+    ("ld.bfd, named by -fuse-ld=bfd", ["-fuse-ld=bfd"], []),
+    ("ld.bfd traced twice: (archive)member", ["-Wl,--trace"], []),
+    ("gold: archive(member)", ["-fuse-ld=gold"], ["-fuse-ld=gold"]),
+    ("lld: archive(member)", ["-fuse-ld=lld"], ["-fuse-ld=lld"]),
+]
+# (case, the words added to the fixture's link, what is done to its map (KEPT, STALE or a change
+# of its text, kept current), part of why what the link reads cannot be told).
+UNTOLD = [
+    ("gold's map", ["-fuse-ld=gold"], KEPT, "its map has no list of the files loaded"),
+    ("lld's map", ["-fuse-ld=lld"], KEPT, "its map has no list of the files loaded"),
+    ("a map without its LOAD lines", [], lambda text: "".join(
+        line for line in text.splitlines(True) if not line.startswith("LOAD ")),
+     "its map names no file loaded"),
+    ("a map that loads a file that is not there",
+     [], lambda text: text.replace("LOAD libmember.a\n", "LOAD gone.a\n"),
+     'its map has 1 line(s) that name no file, the first "gone.a"'),
+    ("a trace with lines that name no file (--verbose: the linker's script beside it)",
+     ["-Wl,--verbose"], STALE, "its trace has"),
+    ("a word it does not know, which writes a file", ["-Wl,--out-implib=implib.a"], STALE,
+     "not linked again for its trace"),
 ]
 
 
@@ -69,6 +113,13 @@ class LinkInputs(unittest.TestCase):
         cls.results = linktrace.Trace(cls.links).read()
         cls.inputs = linkinputs.inputs_of(cls.links)
         cls.late_inputs = dict(ARGUMENTS.late_inputs)
+        cls.accounts = tempfile.mkdtemp(prefix="linkinputs-")
+        cls.addClassCleanup(shutil.rmtree, cls.accounts)
+        for name, text in ACCOUNT_SOURCES.items():
+            with open(os.path.join(cls.accounts, name), "w", encoding="utf-8") as file:
+                file.write(text)
+            subprocess.run([cls.links[-1].words[0], "-c", name], cwd=cls.accounts, check=True)
+        subprocess.run(["ar", "qc", "libmember.a", "member.o"], cwd=cls.accounts, check=True)
 
     def test_what_it_finds_is_what_the_linker_read(self):
         # Each file found is one the linker read, and each the linker read but the driver's own
@@ -98,7 +149,8 @@ class LinkInputs(unittest.TestCase):
         with tempfile.TemporaryDirectory(prefix="linkinputs-") as folder:
             link.map = os.path.join(folder, "late.map")
             with open(link.map, "w", encoding="utf-8") as file:
-                file.write("".join(f"LOAD {path}\n" for path in [*read, ARGUMENTS.lto]))
+                file.write(f"{linktrace.MAP_LOADS}\n\n" + "".join(
+                    f"LOAD {path}\n" for path in [*read, ARGUMENTS.lto]))
             for case, written, expected in [("current", None, [os.path.realpath(ARGUMENTS.lto)]),
                                             ("older than its inputs", (0, 0), [])]:
                 with self.subTest(case):
@@ -106,6 +158,69 @@ class LinkInputs(unittest.TestCase):
                         os.utime(link.map, written)
                     found = linktrace.unlisted(linktrace.Trace([link]).read(), link.inputs)
                     self.assertEqual([where for where, _ in found], expected, found)
+
+    def account_fixture(self, words, map_change):
+        """A folder of its own holding the fixture's program linked with `words` added, its map
+        changed by `map_change`; the folder and the Link."""
+        folder = tempfile.mkdtemp(prefix="linkinputs-", dir=self.accounts)
+        for name in ("main.o", "libmember.a"):
+            shutil.copy2(os.path.join(self.accounts, name), folder)
+        words = [self.links[-1].words[0], *ACCOUNT_LINK, *words]
+        subprocess.run(words, cwd=folder, capture_output=True, check=True)
+        map_path = os.path.join(folder, "program.map")
+        if map_change == STALE:
+            os.utime(map_path, ns=(0, 0))
+        elif map_change != KEPT:
+            with open(map_path, encoding="utf-8") as file:
+                text = map_change(file.read())
+            with open(map_path, "w", encoding="utf-8") as file:
+                file.write(text)
+        return folder, linkinputs.Link("program", words, folder)
+
+    @staticmethod
+    def files_of(folder):
+        """{name: (bytes, modification time)} of each file of `folder`."""
+        found = {}
+        for name in sorted(os.listdir(folder)):
+            with open(os.path.join(folder, name), "rb") as file:
+                found[name] = (file.read(), os.stat(file.fileno()).st_mtime_ns)
+        return found
+
+    def assertAsItWas(self, folder, before):
+        """Asserts that `folder` holds the files `before` (files_of), each as it was."""
+        after = self.files_of(folder)
+        self.assertEqual(sorted(after), sorted(before), "files written in the build")
+        self.assertEqual([name for name in before if after[name] != before[name]], [],
+                         "files of the build changed")
+
+    def test_a_trace_names_the_archive_of_each_member(self):
+        # Each linker's trace of the link run again, into a folder of its own: an archive it
+        # read is the archive, named when the check left it out, whatever form its member
+        # takes; the build's program, map and dependency file stay as they were.
+        for case, words, refused in TRACES:
+            with self.subTest(case):
+                folder, link = self.account_fixture(words, STALE)
+                before = self.files_of(folder)
+                results = linktrace.Trace([link]).read()
+                archive = os.path.realpath(os.path.join(folder, "libmember.a"))
+                missed = [item for item in link.inputs
+                          if os.path.realpath(item.path or "") != archive]
+                self.assertEqual([where for where, _ in linktrace.unlisted(results, missed)],
+                                 [archive])
+                self.assertEqual(linktrace.unlisted(results, link.inputs), [])
+                self.assertEqual([item.word for item in link.inputs if item.missing], refused)
+                self.assertAsItWas(folder, before)
+
+    def test_an_account_it_cannot_read_in_full_is_a_finding(self):
+        for case, words, map_change, why in UNTOLD:
+            with self.subTest(case):
+                folder, link = self.account_fixture(words, map_change)
+                before = self.files_of(folder)
+                found = linktrace.unlisted(linktrace.Trace([link]).read(), link.inputs)
+                self.assertEqual([where for where, _ in found], ["program"], found)
+                self.assertIn("what its link reads cannot be told: ", found[0][1])
+                self.assertIn(why, found[0][1])
+                self.assertAsItWas(folder, before)
 
     def test_each_word_is_read_or_refused(self):
         compiler = self.links[-1].words[0]
