@@ -256,6 +256,48 @@ TEST_F(PdfPrintTest, PagesHaveThePaperSizeAndOneSheetPerCopyLayout)
     }
 }
 
+TEST_F(PdfPrintTest, ALandscapeSheetLiesInEachFileFormatAsThePrintDialogsFilePrinterLaysIt)
+{
+    // A PDF page lies as the sheet does; a PostScript or SVG page is the paper upright with the
+    // sheet turned on it, a PostScript page saying so. Each shows what the PDF shows.
+    auto project = CProject::Create();
+    const tovu::P<CDocument> dvd = project->GetDocument(TargetType::DVDCase);
+    dvd->enabled = true;
+    dvd->SetFormat(
+        tovu::P<CDocumentFormat>(CFormatsManager::GetInstance()->FindFormat("a4.dvd-case")));
+    ASSERT_EQ(dvd->GetFormat()->GetSheet(0)->orientation, Orientation::Landscape);
+    auto photo = CGraphicImage::Create();
+    photo->SetPicture(KeptPicture::Stored(
+        std::make_shared<const std::string>(testing_support::EncodePicture(
+            testing_support::GradientPicture(600, 400).ConvertToImage(), wxBITMAP_TYPE_JPEG)),
+        "photo.jpg", ""));
+    photo->SetSize(200, 60);
+    photo->SetTopLeft(20, 100);
+    dvd->GetItem(0)->GetDocument()->AddElement(photo);
+    auto title = CGraphicText::Create();
+    title->SetSize(120, 20);
+    title->SetTopLeft(150, 20);
+    title->SetRichTextBuffer(testing_support::MakeText("Harbour Lights", *wxBLUE, 30));
+    dvd->GetItem(0)->GetDocument()->AddElement(title);
+    const auto sheet = CPrintoutGenerator::Create()->GenerateFromProject(*project)->GetSheet(0);
+
+    checkPrintedFiles(
+        sheet, 1, "landscape", 50,
+        [](const auto& kind, const std::string& path, const wxImage& rendered, const wxImage& pdf) {
+            const bool across = rendered.GetWidth() > rendered.GetHeight();
+            EXPECT_EQ(across, kind.format == PrintFileFormat::Pdf);
+            if (kind.format == PrintFileFormat::PostScript) {
+                EXPECT_EQ(testing_support::CountInFile(path, "%%PageOrientation: Landscape"), 1u);
+                EXPECT_EQ(testing_support::CountInFile(path, "%%DocumentMedia: A4 595 842"), 1u);
+            }
+            const testing_support::RenderingDifference difference =
+                testing_support::CompareRenderings(pdf, rendered);
+            EXPECT_GT(difference.designPixels, 10000);
+            EXPECT_LT(difference.wrongPixels, difference.designPixels / 100)
+                << difference.wrongPixels << " of " << difference.designPixels;
+        });
+}
+
 TEST_F(PdfPrintTest, AProjectAndItsPdfAreSavedOntoAFatVolume)
 {
     // A USB stick's file system: no modes, no unnamed temporaries. Each file is written new,
