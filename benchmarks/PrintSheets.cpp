@@ -628,7 +628,8 @@ cairo_surface_t* plainJpegSurface(const std::string& bytes, double placeWidth, d
 /// The floor of printing `sheet` once into `file` of `format`: a plain cairo program drawing
 /// the same JPEG pictures at the same places and sizes (each picture element's bounds on its
 /// item's placement; the benchmark's sheets turn none) on a page of the sheet's paper, into
-/// cairo's surface of the format as the print dialog's file printer makes it, each decoded as
+/// cairo's surface of the format as the print dialog's file printer makes and lays it
+/// (PrintFileTurnsPages), each decoded as
 /// plainJpegSurface decodes it for its place at the surface's fallback resolution. Texts,
 /// tables, masks and crop marks are left out. Prints the pictures drawn.
 int plainPrint(const slx::CPrintoutSheet& sheet, const std::string& file,
@@ -636,9 +637,10 @@ int plainPrint(const slx::CPrintoutSheet& sheet, const std::string& file,
 {
     const slx::CSheetFormat& paper = *sheet.GetSheetFormat();
     const bool landscape = paper.orientation == slx::Orientation::Landscape;
+    const bool turned = landscape && slx::PrintFileTurnsPages(format);
     constexpr double kPointsPerMm = 72 / 25.4;
-    const double width = (landscape ? paper.height : paper.width) * kPointsPerMm;
-    const double height = (landscape ? paper.width : paper.height) * kPointsPerMm;
+    const double width = (landscape && !turned ? paper.height : paper.width) * kPointsPerMm;
+    const double height = (landscape && !turned ? paper.width : paper.height) * kPointsPerMm;
     const double resolution =
         slx::PrintFileFallbackResolution(slx::CPrintoutPrinter::MakePrintData(paper));
     FILE* out = std::fopen(file.c_str(), "wb");
@@ -653,6 +655,10 @@ int plainPrint(const slx::CPrintoutSheet& sheet, const std::string& file,
         },
         out, width, height, resolution);
     cairo_t* cr = cairo_create(page);
+    if (turned) {
+        cairo_translate(cr, 0, height);
+        cairo_rotate(cr, -M_PI / 2);
+    }
     int drawn = 0;
     const auto scene = slx::CSheetScene::Create(sheet, false);
     for (const slx::CSheetScene::Placement& placed : scene->GetPlacements()) {

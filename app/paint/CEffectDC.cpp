@@ -1,8 +1,9 @@
 #include "app/paint/CEffectDC.h"
 
-#include "app/paint/DrawingUtilities.h"
-
+#include "app/paint/CairoTarget.h"
 #include "app/paint/DevicePixels.h"
+#include "app/paint/DrawingUtilities.h"
+#include "app/paint/ShapeClip.h"
 
 #include <wx/bitmap.h>
 #include <wx/affinematrix2d.h>
@@ -224,7 +225,12 @@ public:
         m_t.DoSetDeviceClippingRegion(region);
     }
     bool DoGetClippingRect(wxRect& rect) const override { return m_t.DoGetClippingRect(rect); }
-    void DestroyClippingRegion() override { m_t.DestroyClippingRegion(); }
+    void DestroyClippingRegion() override
+    {
+        m_t.DestroyClippingRegion();
+        // The target may have cleared a mask's clip with its own.
+        RestoreShapeClips(CairoOf(m_target));
+    }
 
     wxCoord DeviceToLogicalX(wxCoord x) const override { return m_t.DeviceToLogicalX(x); }
     wxCoord DeviceToLogicalY(wxCoord y) const override { return m_t.DeviceToLogicalY(y); }

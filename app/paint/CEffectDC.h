@@ -19,6 +19,7 @@ struct CircularTextEnd
 
 /// Every call goes to the target context; pens, brushes, text colours and bitmaps pass through
 /// the effects first, so painters that know nothing of the effects are subject to them too.
+/// Clearing the clip keeps that of a mask painted through without a group (RestoreShapeClips).
 /// The target must outlive this context.
 class CEffectDC : public wxDC, public IEffectDC
 {

@@ -1,12 +1,8 @@
 #include "app/paint/CEffectGCDC.h"
 
-#include "app/paint/CairoTarget.h"
-#include "app/paint/ShapeClip.h"
-
 #include "framework/core/CErrors.h"
 #include "framework/core/String.h"
 
-#include <cairo.h>
 #include <wx/dcclient.h>
 #include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
@@ -32,30 +28,7 @@ std::unique_ptr<wxGCDC> MakeGCDC(wxDC& source)
 
 } // namespace
 
-namespace detail {
-
-ClipResetGroup::ClipResetGroup(wxDC& source)
-{
-    cairo_t* cr = CairoOf(GetPaintingTarget(source));
-    if (!ClipResetsNeedGroup(cr))
-        return;
-    m_cr = cr;
-    cairo_push_group(m_cr);
-}
-
-ClipResetGroup::~ClipResetGroup()
-{
-    if (!m_cr)
-        return;
-    cairo_pattern_t* group = cairo_pop_group(m_cr);
-    PaintPattern(m_cr, group);
-    cairo_pattern_destroy(group);
-}
-
-} // namespace detail
-
-CEffectGCDC::CEffectGCDC(wxDC& source)
-    : ClipResetGroup(source), GCDCHolder{MakeGCDC(source)}, CEffectDC(*gcdc)
+CEffectGCDC::CEffectGCDC(wxDC& source) : GCDCHolder{MakeGCDC(source)}, CEffectDC(*gcdc)
 {
     TakeOverEffects(source);
 }

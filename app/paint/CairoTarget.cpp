@@ -45,6 +45,15 @@ cairo_matrix_t LogicalToUser(wxDC& dc)
     return matrix;
 }
 
+cairo_matrix_t LogicalToDevice(wxDC& dc)
+{
+    cairo_matrix_t toDevice = LogicalToUser(dc);
+    cairo_matrix_t userToDevice;
+    cairo_get_matrix(CairoOf(dc), &userToDevice);
+    cairo_matrix_multiply(&toDevice, &toDevice, &userToDevice);
+    return toDevice;
+}
+
 bool IsVectorSurface(cairo_t* cr)
 {
     switch (cairo_surface_get_type(cairo_get_target(cr))) {
@@ -88,10 +97,7 @@ std::optional<wxPoint2DDouble> PaperOrigin(wxDC& dc, const wxSize& paper)
     if (!cr || !IsVectorSurface(cr) || paper.x <= 0 || paper.y <= 0)
         return std::nullopt;
     // Logical to device space of the surface, whose origin is the paper's corner.
-    cairo_matrix_t toDevice = LogicalToUser(dc);
-    cairo_matrix_t userToDevice;
-    cairo_get_matrix(cr, &userToDevice);
-    cairo_matrix_multiply(&toDevice, &toDevice, &userToDevice);
+    const cairo_matrix_t toDevice = LogicalToDevice(dc);
     cairo_matrix_t toLogical = toDevice;
     if (cairo_matrix_invert(&toLogical) != CAIRO_STATUS_SUCCESS)
         return std::nullopt;

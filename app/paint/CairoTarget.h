@@ -27,6 +27,10 @@ void UsePrintedTextShapes(wxDC& dc);
 /// coordinates.
 cairo_matrix_t LogicalToUser(wxDC& dc);
 
+/// Maps `dc`'s logical coordinates to the device space of its cairo context as they map now:
+/// LogicalToUser, then the context's own matrix. `dc` must have a cairo context (CairoOf).
+cairo_matrix_t LogicalToDevice(wxDC& dc);
+
 /// Surfaces that keep what is drawn as drawing operations (PDF, PostScript, SVG): a group
 /// is a recording there, a picture keeps its own encoding.
 bool IsVectorSurface(cairo_t* cr);
@@ -34,7 +38,8 @@ bool IsVectorSurface(cairo_t* cr);
 /// Whether the surface under `cr` writes what a group holds out again each time the group is
 /// painted, and what a group inside a group twice more for each level, time and memory
 /// included (PostScript): there a group keeps nothing once for its copies, and costs the
-/// pictures' bytes in it dearly. False for other surfaces and a null `cr`.
+/// pictures' bytes in it dearly; and a transparent picture inside a group is blended with
+/// white, not with what lies under the group. False for other surfaces and a null `cr`.
 bool RewritesGroups(cairo_t* cr);
 
 /// Runs `paint` into a group on `cr` and returns the group, which the caller destroys; what

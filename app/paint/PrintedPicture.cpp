@@ -162,10 +162,7 @@ wxRealPoint PrintedBytesPixelScale(wxDC& dc)
     if (!cr)
         return wxRealPoint(1, 1);
     // Logical units to the surface's device space, in points.
-    cairo_matrix_t toDevice = LogicalToUser(dc);
-    cairo_matrix_t userToDevice;
-    cairo_get_matrix(cr, &userToDevice);
-    cairo_matrix_multiply(&toDevice, &toDevice, &userToDevice);
+    const cairo_matrix_t toDevice = LogicalToDevice(dc);
     double dpiX = 0;
     double dpiY = 0;
     cairo_surface_get_fallback_resolution(cairo_get_target(cr), &dpiX, &dpiY);

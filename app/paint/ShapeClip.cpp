@@ -77,21 +77,31 @@ void addShape(cairo_t* cr, const CRecordedDraw& draw, bool forward)
     }
 }
 
-/// The cairo contexts that PaintClippedToShapes clips without a group, innermost last.
-std::vector<cairo_t*>& bareClips()
+/// A clip that PaintClippedToShapes put on a cairo context without a group: the mask, and the
+/// matrix that maps its logical coordinates to the device space of the context.
+struct BareClip
 {
-    static std::vector<cairo_t*> clips;
+    cairo_t* cr;
+    cairo_matrix_t toDevice;
+    const std::vector<CRecordedDraw>* mask;
+};
+
+/// The clips that PaintClippedToShapes holds without a group, innermost last.
+std::vector<BareClip>& bareClips()
+{
+    static std::vector<BareClip> clips;
     return clips;
 }
 
-/// Clips `cr` to the white shapes of `mask` less its holes, in the logical coordinates of
-/// `target`; the matrix of `cr` stays as it was.
-void clipToShapes(cairo_t* cr, wxDC& target, const std::vector<CRecordedDraw>& mask)
+/// Clips `cr` to the white shapes of `mask` less its holes, laid out by `toDevice`; the
+/// matrix and fill rule of `cr` stay as they were, its path is cleared.
+void clipToShapes(cairo_t* cr, const cairo_matrix_t& toDevice,
+                  const std::vector<CRecordedDraw>& mask)
 {
     cairo_matrix_t before;
     cairo_get_matrix(cr, &before);
-    const cairo_matrix_t matrix = LogicalToUser(target);
-    cairo_transform(cr, &matrix);
+    const cairo_fill_rule_t rule = cairo_get_fill_rule(cr);
+    cairo_set_matrix(cr, &toDevice);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_new_path(cr);
     for (const CRecordedDraw& draw : mask) {
@@ -105,32 +115,32 @@ void clipToShapes(cairo_t* cr, wxDC& target, const std::vector<CRecordedDraw>& m
             addShape(cr, draw, false);
     }
     cairo_clip(cr);
+    cairo_set_fill_rule(cr, rule);
     cairo_set_matrix(cr, &before);
 }
 
-/// Saves the state of a cairo context and restores it when it goes, an exception included;
-/// while `bare`, the context counts as clipped without a group (ClipResetsNeedGroup).
+/// Saves the state of a cairo context and restores it when it goes, an exception included.
 class SavedState
 {
 public:
-    SavedState(cairo_t* cr, bool bare) : m_cr(cr), m_bare(bare)
-    {
-        cairo_save(m_cr);
-        if (m_bare)
-            bareClips().push_back(m_cr);
-    }
-    ~SavedState()
-    {
-        if (m_bare)
-            bareClips().pop_back();
-        cairo_restore(m_cr);
-    }
+    explicit SavedState(cairo_t* cr) : m_cr(cr) { cairo_save(m_cr); }
+    ~SavedState() { cairo_restore(m_cr); }
     SavedState(const SavedState&) = delete;
     SavedState& operator=(const SavedState&) = delete;
 
 private:
     cairo_t* m_cr;
-    bool m_bare;
+};
+
+/// Holds a clip of PaintClippedToShapes without a group for as long as it lives, so that
+/// RestoreShapeClips finds it.
+class HeldBareClip
+{
+public:
+    explicit HeldBareClip(const BareClip& clip) { bareClips().push_back(clip); }
+    ~HeldBareClip() { bareClips().pop_back(); }
+    HeldBareClip(const HeldBareClip&) = delete;
+    HeldBareClip& operator=(const HeldBareClip&) = delete;
 };
 
 } // namespace
@@ -153,23 +163,28 @@ void PaintClippedToShapes(wxDC& dc, const std::vector<CRecordedDraw>& mask,
         dc.DestroyClippingRegion();
         return;
     }
+    const SavedState state(cr);
+    const cairo_matrix_t toDevice = LogicalToDevice(target);
     if (RewritesGroups(cr)) {
-        const SavedState state(cr, true);
-        clipToShapes(cr, target, mask);
+        clipToShapes(cr, toDevice, mask);
+        const HeldBareClip held({cr, toDevice, &mask});
         paint();
         return;
     }
-    const SavedState state(cr, false);
     cairo_pattern_t* group = PaintIntoGroup(cr, paint);
-    clipToShapes(cr, target, mask);
+    clipToShapes(cr, toDevice, mask);
     PaintPattern(cr, group);
     cairo_pattern_destroy(group);
 }
 
-bool ClipResetsNeedGroup(cairo_t* cr)
+void RestoreShapeClips(cairo_t* cr)
 {
-    const std::vector<cairo_t*>& clips = bareClips();
-    return cr && std::find(clips.begin(), clips.end(), cr) != clips.end();
+    if (!cr)
+        return;
+    for (const BareClip& clip : bareClips()) {
+        if (clip.cr == cr)
+            clipToShapes(cr, clip.toDevice, *clip.mask);
+    }
 }
 
 CPaintRepeats::~CPaintRepeats()

@@ -20,16 +20,17 @@ namespace slx {
 /// text and pictures count for nothing). Printers stay vector: the clip is a path, no
 /// picture. A context without a cairo surface is clipped to the box of the white shapes.
 /// What `paint` draws goes into a group that the clip is applied to, so that a clip of its own
-/// cannot undo the mask's; on a surface that rewrites groups (RewritesGroups) it is drawn
-/// under the clip directly, and whatever clears the clip meanwhile draws into a group of its
-/// own (ClipResetsNeedGroup).
+/// cannot undo the mask's. On a surface that rewrites groups (RewritesGroups) `paint` draws
+/// under the clip directly, and whatever clears the clip meanwhile puts it back
+/// (RestoreShapeClips).
 void PaintClippedToShapes(wxDC& dc, const std::vector<CRecordedDraw>& mask,
                           const std::function<void()>& paint);
 
-/// Whether drawing that clears the clip of `cr` (a graphics context's DestroyClippingRegion,
-/// which resets every clip of the context) must draw into a group of its own: while
-/// PaintClippedToShapes clips `cr` without a group. False for a null `cr`.
-bool ClipResetsNeedGroup(cairo_t* cr);
+/// Clips `cr` again to every mask that PaintClippedToShapes is painting through on it without
+/// a group; for whoever has just cleared the clip of `cr` (a graphics context's
+/// DestroyClippingRegion resets every clip of its cairo context). Nothing for a null `cr` or
+/// one without such a mask.
+void RestoreShapeClips(cairo_t* cr);
 
 /// What was painted on a vector surface (a printer's, a PDF file's), kept for the length of a
 /// print job: painting the same again elsewhere refers to the first, so that a PDF file holds

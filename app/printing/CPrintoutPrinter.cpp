@@ -1,6 +1,6 @@
 #include "app/printing/CPrintoutPrinter.h"
 
-#include "app/printing/CPrintDialogCopies.h"
+#include "app/printing/CPrintDialogSettings.h"
 #include "app/printing/CPrintout.h"
 #include "app/printing/CPrintoutGenerator.h"
 #include "app/printing/PrintFileExport.h"
@@ -63,7 +63,7 @@ void CPrintoutPrinter::Print(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks
     // The dialog starts from this count; the one it ends at is laid out on the sheets.
     wxPrintData printData = MakePrintData(*sheet->GetSheetFormat());
     printData.SetNoCopies(copies);
-    const CPrintDialogCopies dialogCopies([&](int chosen) {
+    const CPrintDialogSettings dialogSettings(kPrintDpi, [&](int chosen) {
         if (chosen != copies)
             FillPrintout(printout, sheet, cutMarks, chosen);
     });
@@ -76,8 +76,8 @@ void CPrintoutPrinter::Print(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks
     dialogData.SetAllPages(true);
     wxPrinter printer(&dialogData);
     const bool printed = printer.Print(nullptr, &printout, true);
-    if (dialogCopies.GetError()) {
-        RunReported("Print", [&] { std::rethrow_exception(dialogCopies.GetError()); });
+    if (dialogSettings.GetError()) {
+        RunReported("Print", [&] { std::rethrow_exception(dialogSettings.GetError()); });
         return;
     }
     if (printed || wxPrinter::GetLastError() != wxPRINTER_ERROR)

@@ -20,8 +20,9 @@ class CPrintout;
 class CPrintoutPrinter : public tovu::CObject
 {
 public:
-    /// The resolution of every print job: fine enough for vector output, and the bitmaps of
-    /// items stay small where a context needs them.
+    /// The resolution of every print job whose printer offers none of its own (the print
+    /// dialog's file printer, CPrintDialogSettings): fine enough for vector output, and the
+    /// bitmaps of items stay small where a context needs them.
     static constexpr int kPrintDpi = 600;
 
     static tovu::P<CPrintoutPrinter> Create();

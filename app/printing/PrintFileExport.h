@@ -14,6 +14,11 @@ namespace slx {
 /// buttons.
 enum class PrintFileFormat { Pdf, PostScript, Svg };
 
+/// Whether the print dialog's file printer lays the pages of `format` upright, the paper's
+/// width across, and turns a landscape sheet a quarter on them (PostScript, SVG); a PDF page
+/// lies as the sheet does.
+bool PrintFileTurnsPages(PrintFileFormat format);
+
 /// Page pixels an inch where a page of the print dialog's file printer shows pixels (what
 /// cairo paints in place of what the format cannot carry): twice the screen frequency of
 /// `data`'s print settings, 300 for the settings' own 150 lines an inch.
@@ -28,11 +33,13 @@ cairo_surface_t* MakePrintFileSurface(PrintFileFormat format, cairo_write_func_t
                                       double fallbackResolution);
 
 /// Prints every page of `printout` with the paper, orientation and resolution of `data` into
-/// the file `path` of `format`, on the format's surface as the print dialog's file printer
-/// makes it (MakePrintFileSurface), its pages of the paper's exact size (a print job's own
-/// PDF surface clips them to whole points), and replaces the file once it is whole. Throws
-/// wxutil::CWXError when the printout cannot be printed, tovu::CFileError or
-/// wxutil::CWXError when the file cannot be written; an existing file then stays as it was.
+/// the file `path` of `format` as the print dialog's file printer prints it: on the format's
+/// surface as that printer makes it (MakePrintFileSurface), the pages laid as it lays them
+/// (PrintFileTurnsPages; a PostScript page says its size and how it lies), of the paper's
+/// exact size (a print job's own PDF surface clips them to whole points); replaces the file
+/// once it is whole. Throws wxutil::CWXError when the printout cannot be printed,
+/// tovu::CFileError or wxutil::CWXError when the file cannot be written; an existing file
+/// then stays as it was.
 void ExportPrintFile(wxPrintout& printout, const wxPrintData& data, const wxString& path,
                      PrintFileFormat format);
 

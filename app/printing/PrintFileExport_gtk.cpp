@@ -76,6 +76,13 @@ struct ExportJob
     wxPrintData* data = nullptr;
     wxGtkPrintNativeData* native = nullptr;
     std::unique_ptr<wxPrinterDC> dc;
+    PrintFileFormat format = PrintFileFormat::Pdf;
+    /// The page as the file printer lays it: the paper upright, in points, and whether what is
+    /// drawn on it is turned a quarter (a landscape sheet on PostScript and SVG).
+    double uprightWidth = 0;
+    double uprightHeight = 0;
+    bool turned = false;
+    bool landscape = false;
     int firstPage = 1;
     int lastPage = 0;
     std::exception_ptr error;
@@ -129,12 +136,35 @@ void onBeginPrint(GtkPrintOperation* operation, GtkPrintContext* context, gpoint
     }
 }
 
-void onDrawPage(GtkPrintOperation* operation, GtkPrintContext*, gint index, gpointer data)
+/// Begins a page as the file printer does: a PostScript page says the paper's size and how
+/// it lies, and a turned page is drawn a quarter turn anticlockwise from the paper's lower
+/// left corner, so that the sheet's top runs up its left edge.
+void beginPage(const ExportJob& job, GtkPrintContext* context)
+{
+    if (job.format == PrintFileFormat::PostScript) {
+        cairo_surface_t* surface = job.file->GetSurface();
+        cairo_ps_surface_set_size(surface, job.uprightWidth, job.uprightHeight);
+        cairo_ps_surface_dsc_begin_page_setup(surface);
+        cairo_ps_surface_dsc_comment(surface,
+                                     job.landscape ? "%%PageOrientation: Landscape"
+                                                   : "%%PageOrientation: Portrait");
+    }
+    if (!job.turned)
+        return;
+    cairo_t* cr = gtk_print_context_get_cairo_context(context);
+    cairo_translate(cr, 0, job.uprightHeight);
+    cairo_matrix_t turn;
+    cairo_matrix_init(&turn, 0, -1, 1, 0, 0, 0);
+    cairo_transform(cr, &turn);
+}
+
+void onDrawPage(GtkPrintOperation* operation, GtkPrintContext* context, gint index, gpointer data)
 {
     auto& job = *static_cast<ExportJob*>(data);
     if (job.error || !job.dc)
         return;
     try {
+        beginPage(job, context);
         job.dc->StartPage();
         const bool printed = job.printout->OnPrintPage(job.firstPage + index);
         job.dc->EndPage();
@@ -161,6 +191,11 @@ void onEndPrint(GtkPrintOperation* operation, GtkPrintContext*, gpointer data)
 }
 
 } // namespace
+
+bool PrintFileTurnsPages(PrintFileFormat format)
+{
+    return format != PrintFileFormat::Pdf;
+}
 
 double PrintFileFallbackResolution(const wxPrintData& data)
 {
@@ -214,8 +249,18 @@ void ExportPrintFile(wxPrintout& printout, const wxPrintData& data, const wxStri
         gtk_page_setup_set_paper_size_and_default_margins(setup.get(), paper);
         gtk_paper_size_free(paper);
     }
-    ExactFile out(file, format, gtk_page_setup_get_paper_width(setup.get(), GTK_UNIT_POINTS),
-                  gtk_page_setup_get_paper_height(setup.get(), GTK_UNIT_POINTS),
+    ExportJob job;
+    job.format = format;
+    job.landscape = gtk_page_setup_get_orientation(setup.get()) == GTK_PAGE_ORIENTATION_LANDSCAPE;
+    job.turned = job.landscape && PrintFileTurnsPages(format);
+    GtkPaperSize* paper = gtk_page_setup_get_paper_size(setup.get());
+    job.uprightWidth = gtk_paper_size_get_width(paper, GTK_UNIT_POINTS);
+    job.uprightHeight = gtk_paper_size_get_height(paper, GTK_UNIT_POINTS);
+    ExactFile out(file, format,
+                  job.turned ? job.uprightWidth
+                             : gtk_page_setup_get_paper_width(setup.get(), GTK_UNIT_POINTS),
+                  job.turned ? job.uprightHeight
+                             : gtk_page_setup_get_paper_height(setup.get(), GTK_UNIT_POINTS),
                   PrintFileFallbackResolution(data));
 
     GtkPrintOperation* operation = gtk_print_operation_new();
@@ -225,7 +270,6 @@ void ExportPrintFile(wxPrintout& printout, const wxPrintData& data, const wxStri
     // GTK makes a file of its own, which no page is drawn on.
     gtk_print_operation_set_export_filename(operation, "/dev/null");
 
-    ExportJob job;
     job.file = &out;
     job.printout = &printout;
     job.data = &printData;

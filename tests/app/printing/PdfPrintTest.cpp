@@ -7,6 +7,7 @@
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicRectangle.h"
 #include "app/document/CGraphicTable.h"
+#include "app/document/CGraphicTextCircle.h"
 #include "app/document/pictures/KeptPicture.h"
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/document/PaintProbes.h"
@@ -140,10 +141,11 @@ protected:
     }
 
     /// The sheet of the project saved and opened again: its pictures as stored, not decoded.
-    tovu::P<CPrintoutSheet> readBack()
+    tovu::P<CPrintoutSheet> readBack() { return readBack(*m_project); }
+    tovu::P<CPrintoutSheet> readBack(CProject& project)
     {
         const wxFileName file(wxString::FromUTF8(m_folder / "case.slxprj"));
-        m_project->Save(file);
+        project.Save(file);
         auto read = CProject::Create();
         read->Load(file);
         const auto printout = CPrintoutGenerator::Create()->GenerateFromProject(*read);
@@ -183,6 +185,32 @@ protected:
             return {};
         return {left / kPixelsPerMm, top / kPixelsPerMm, (right - left) / kPixelsPerMm,
                 (bottom - top) / kPixelsPerMm};
+    }
+
+    /// The pixels of a page rendered at `dpi` that `bounds` (millimetres on the item of
+    /// `outline`) covers.
+    static wxRect pagePixels(const CSheetItemFormat& outline, const ttm::CRect& bounds, int dpi)
+    {
+        const double pixelsPerMm = dpi / 25.4;
+        const double left = outline.leftDistance + bounds.x;
+        const double top = outline.topDistance + bounds.y;
+        return wxRect(wxPoint(int(left * pixelsPerMm), int(top * pixelsPerMm)),
+                      wxPoint(int((left + bounds.width) * pixelsPerMm),
+                              int((top + bounds.height) * pixelsPerMm)));
+    }
+
+    /// How far `rendered` lies from `pdf` within `box` (pixels of the PDF's rendering), which
+    /// shows the design over at least a `share`th of it, under 2 % of those pixels apart.
+    static testing_support::RenderingDifference expectAsInPdfWithin(const wxImage& pdf,
+                                                                    const wxImage& rendered,
+                                                                    const wxRect& box, int share)
+    {
+        const testing_support::RenderingDifference difference =
+            testing_support::CompareRenderingsWithin(pdf, rendered, box);
+        EXPECT_GT(difference.designPixels, box.width * box.height / share);
+        EXPECT_LT(difference.wrongPixels, difference.designPixels / 50)
+            << difference.wrongPixels << " of " << difference.designPixels;
+        return difference;
     }
 
     /// Pixels of the crop marks' grey in the box (millimetres).
@@ -226,6 +254,48 @@ TEST_F(PdfPrintTest, PagesHaveThePaperSizeAndOneSheetPerCopyLayout)
         EXPECT_NEAR(std::stod(match[1]), 210 / 25.4 * 72, 0.5);
         EXPECT_NEAR(std::stod(match[2]), 297 / 25.4 * 72, 0.5);
     }
+}
+
+TEST_F(PdfPrintTest, ALandscapeSheetLiesInEachFileFormatAsThePrintDialogsFilePrinterLaysIt)
+{
+    // A PDF page lies as the sheet does; a PostScript or SVG page is the paper upright with the
+    // sheet turned on it, a PostScript page saying so. Each shows what the PDF shows.
+    auto project = CProject::Create();
+    const tovu::P<CDocument> dvd = project->GetDocument(TargetType::DVDCase);
+    dvd->enabled = true;
+    dvd->SetFormat(
+        tovu::P<CDocumentFormat>(CFormatsManager::GetInstance()->FindFormat("a4.dvd-case")));
+    ASSERT_EQ(dvd->GetFormat()->GetSheet(0)->orientation, Orientation::Landscape);
+    auto photo = CGraphicImage::Create();
+    photo->SetPicture(KeptPicture::Stored(
+        std::make_shared<const std::string>(testing_support::EncodePicture(
+            testing_support::GradientPicture(600, 400).ConvertToImage(), wxBITMAP_TYPE_JPEG)),
+        "photo.jpg", ""));
+    photo->SetSize(200, 60);
+    photo->SetTopLeft(20, 100);
+    dvd->GetItem(0)->GetDocument()->AddElement(photo);
+    auto title = CGraphicText::Create();
+    title->SetSize(120, 20);
+    title->SetTopLeft(150, 20);
+    title->SetRichTextBuffer(testing_support::MakeText("Harbour Lights", *wxBLUE, 30));
+    dvd->GetItem(0)->GetDocument()->AddElement(title);
+    const auto sheet = CPrintoutGenerator::Create()->GenerateFromProject(*project)->GetSheet(0);
+
+    checkPrintedFiles(
+        sheet, 1, "landscape", 50,
+        [](const auto& kind, const std::string& path, const wxImage& rendered, const wxImage& pdf) {
+            const bool across = rendered.GetWidth() > rendered.GetHeight();
+            EXPECT_EQ(across, kind.format == PrintFileFormat::Pdf);
+            if (kind.format == PrintFileFormat::PostScript) {
+                EXPECT_EQ(testing_support::CountInFile(path, "%%PageOrientation: Landscape"), 1u);
+                EXPECT_EQ(testing_support::CountInFile(path, "%%DocumentMedia: A4 595 842"), 1u);
+            }
+            const testing_support::RenderingDifference difference =
+                testing_support::CompareRenderings(pdf, rendered);
+            EXPECT_GT(difference.designPixels, 10000);
+            EXPECT_LT(difference.wrongPixels, difference.designPixels / 100)
+                << difference.wrongPixels << " of " << difference.designPixels;
+        });
 }
 
 TEST_F(PdfPrintTest, AProjectAndItsPdfAreSavedOntoAFatVolume)
@@ -677,12 +747,7 @@ TEST_F(PdfPrintTest, JpegPicturesPrintInEveryFileFormatAsInThePdfWhateverTheirSh
                     wxPoint(
                         int((outline.leftDistance + bounds.x + bounds.width) * kPixelsPerMmHere),
                         int((outline.topDistance + bounds.y + bounds.height) * kPixelsPerMmHere)));
-                const testing_support::RenderingDifference difference =
-                    testing_support::CompareRenderingsWithin(pdf, rendered, box);
-                EXPECT_GT(difference.designPixels, box.width * box.height / 2);
-                EXPECT_LT(difference.wrongPixels, difference.designPixels / 50)
-                    << difference.wrongPixels << " of " << difference.designPixels;
-                EXPECT_LT(difference.mean, 8);
+                EXPECT_LT(expectAsInPdfWithin(pdf, rendered, box, 2).mean, 8);
             }
         });
 }
@@ -949,6 +1014,126 @@ TEST_F(PdfPrintTest, DiscsPrintAsRingsInEveryFileFormatWithATableAcrossTheirHub)
                 EXPECT_GT(onRing, 200);
             }
         });
+}
+
+/// A logo of 150 x 75 pixels, opaque blue on its left half and half transparent on its right.
+wxImage HalfTransparentLogo()
+{
+    wxImage logo(150, 75);
+    logo.SetRGB(wxRect(0, 0, 150, 75), 30, 40, 220);
+    logo.InitAlpha();
+    for (int y = 0; y < 75; ++y)
+        for (int x = 0; x < 150; ++x)
+            logo.SetAlpha(x, y, x < 75 ? 255 : 128);
+    return logo;
+}
+
+/// A table of `columns` x `rows` cells of 20 x 12 mm with its top left at (`x`, `y`), each
+/// cell holding `text` in white and, when `picture` is valid, that picture.
+tovu::P<CGraphicTable> FilledTable(int columns, int rows, double x, double y, const wxString& text,
+                                   const wxImage& picture = wxImage())
+{
+    const auto table = CGraphicTable::Create();
+    table->InitCells(columns, rows);
+    for (int row = 0; row < rows; ++row) {
+        table->GetRow(row)->SetHeight(12);
+        for (int column = 0; column < columns; ++column) {
+            table->GetColumn(column)->SetWidth(20);
+            auto buffer =
+                std::make_unique<wxRichTextBuffer>(testing_support::MakeText(text, *wxWHITE, 28));
+            if (picture.IsOk())
+                buffer->AddImage(picture);
+            table->GetCell(row, column)->SetBuffer(std::move(buffer));
+        }
+    }
+    table->SetSize(20 * columns, 12 * rows);
+    table->SetTopLeft(x, y);
+    return table;
+}
+
+TEST_F(PdfPrintTest, TransparentPicturesInTextsPrintOverWhatLiesUnderThemInEveryFileFormat)
+{
+    // A picture with a half transparent half, read back as a project keeps it, inside a text,
+    // a table's cell and a circular text over a photograph, a grey picture and a table, each
+    // inside its item's shape (a disc's ring too): every format shows what lies under it as
+    // the PDF does, none of them white.
+    const std::string photoBytes = testing_support::EncodePicture(
+        testing_support::GradientPicture(600, 400).ConvertToImage(), wxBITMAP_TYPE_JPEG);
+    const auto photo = [&](double x, double y, double width, double height, bool coloured) {
+        auto element = CGraphicImage::Create();
+        element->SetPicture(
+            KeptPicture::Stored(std::make_shared<const std::string>(photoBytes), "photo.jpg", ""));
+        element->SetSize(width, height);
+        element->SetTopLeft(x, y);
+        element->SetColoured(coloured);
+        return element;
+    };
+    const wxImage logo = HalfTransparentLogo();
+    const auto withLogo = [&](tovu::P<CGraphicText> text, double x, double y, double side) {
+        wxRichTextBuffer buffer = testing_support::MakeText("", *wxBLACK, 12);
+        buffer.AddImage(logo);
+        text->SetRichTextBuffer(buffer);
+        text->SetSize(side, side);
+        text->SetTopLeft(x, y);
+        return text;
+    };
+    struct Case
+    {
+        const char* name;
+        bool disc;
+        int slot;
+        /// Millimetres on the item.
+        ttm::CRect box;
+        std::function<void(CGraphicDocument&, const ttm::CRect&)> add;
+    };
+    const Case cases[] = {
+        {"TextOverAPhoto", false, 0, ttm::CRect(10, 10, 60, 40),
+         [&](CGraphicDocument& design, const ttm::CRect& box) {
+             design.AddElement(photo(box.x, box.y, box.width, box.height, true));
+             design.AddElement(withLogo(CGraphicText::Create(), box.x, box.y, box.width));
+         }},
+        {"TableCellOverAGreyPicture", false, 0, ttm::CRect(10, 60, 60, 40),
+         [&](CGraphicDocument& design, const ttm::CRect& box) {
+             design.AddElement(photo(box.x, box.y, box.width, box.height, false));
+             design.AddElement(FilledTable(1, 1, box.x, box.y, "", logo));
+         }},
+        {"CircularTextOverATable", false, 1, ttm::CRect(20, 10, 60, 48),
+         [&](CGraphicDocument& design, const ttm::CRect& box) {
+             design.AddElement(FilledTable(3, 4, box.x, box.y, "MMMM"));
+             design.AddElement(withLogo(CGraphicTextCircle::Create(), box.x, box.y, box.width));
+         }},
+        {"TextOverAPhotoAcrossADiscsEdge", true, 0, ttm::CRect(-5, 30, 60, 40),
+         [&](CGraphicDocument& design, const ttm::CRect& box) {
+             design.AddElement(photo(box.x, box.y, box.width, box.height, true));
+             design.AddElement(withLogo(CGraphicText::Create(), box.x, box.y, box.width));
+         }},
+    };
+    auto discProject = CProject::Create();
+    filledDiscSheet(*discProject, kFills[0]);
+    for (const Case& c : cases) {
+        CProject& project = c.disc ? *discProject : *m_project;
+        const int target = c.disc ? TargetType::Disc : TargetType::JewelCase;
+        c.add(*project.GetDocument(target)->GetItem(c.slot)->GetDocument(), c.box);
+    }
+    constexpr int kDpi = 50;
+    for (const bool disc : {false, true}) {
+        const tovu::P<CPrintoutSheet> sheet = disc ? readBack(*discProject) : readBack();
+        ASSERT_TRUE(sheet);
+        checkPrintedFiles(
+            sheet, 1, disc ? "transparent-disc" : "transparent-case", kDpi,
+            [&](const auto& kind, const std::string&, const wxImage& rendered, const wxImage& pdf) {
+                if (kind.format == PrintFileFormat::Pdf)
+                    return;
+                for (const Case& c : cases) {
+                    if (c.disc != disc)
+                        continue;
+                    SCOPED_TRACE(c.name);
+                    const wxRect box =
+                        pagePixels(*sheet->GetSlot(c.slot)->GetOutline(), c.box, kDpi);
+                    EXPECT_LT(expectAsInPdfWithin(pdf, rendered, box, 4).rootMeanSquare, 10);
+                }
+            });
+    }
 }
 
 TEST_F(PdfPrintTest, CopiesReferToTheDesignPrintedFirst)

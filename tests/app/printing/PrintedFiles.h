@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -87,6 +88,8 @@ struct RenderingDifference
     int wrongPixels = 0;
     /// The mean difference of a channel over the design's pixels.
     double mean = 0;
+    /// The root of the mean square difference of a channel over the design's pixels.
+    double rootMeanSquare = 0;
 };
 
 /// Whether the pixel at (`x`, `y`), inside the image, is of the design and none of its
@@ -113,6 +116,7 @@ inline RenderingDifference CompareRenderingsAt(const wxImage& pdf, const wxImage
 {
     RenderingDifference difference;
     double sum = 0;
+    double squares = 0;
     for (int y = 1; y + 1 < pdf.GetHeight(); ++y) {
         for (int x = 1; x + 1 < pdf.GetWidth(); ++x) {
             if (!IsInnerDesignPixel(pdf, x, y))
@@ -125,9 +129,12 @@ inline RenderingDifference CompareRenderingsAt(const wxImage& pdf, const wxImage
                                  std::abs(pdf.GetBlue(x, y) - other.GetBlue(ox, oy))};
             difference.wrongPixels += std::max({apart[0], apart[1], apart[2]}) > 64;
             sum += apart[0] + apart[1] + apart[2];
+            squares += apart[0] * apart[0] + apart[1] * apart[1] + apart[2] * apart[2];
         }
     }
     difference.mean = difference.designPixels ? sum / 3 / difference.designPixels : 0;
+    difference.rootMeanSquare =
+        difference.designPixels ? std::sqrt(squares / 3 / difference.designPixels) : 0;
     return difference;
 }
 

@@ -1,23 +1,31 @@
 // A design printed in the real program through GTK's print dialog into each of its file
 // formats, as a user prints it with the keys: a photograph kept as its JPEG bytes under a logo
 // with alpha, the same photograph stretched, turned a quarter and turned 315 degrees over
-// boxes of other shapes, and a text with a shadow. Each file is rendered by an independent
-// reader (poppler, Ghostscript, librsvg) and held to the rendering of the PDF. The dialog's
-// "Print to File" printer is found by its name among whatever printers the system offers.
+// boxes of other shapes, a text with a shadow, and a text holding a picture half transparent
+// over a photograph. Each file is rendered by an independent reader (poppler, Ghostscript,
+// librsvg) and held to the rendering of the PDF; the PostScript file is the one the export
+// writes for the same project. The dialog's "Print to File" printer is found by its name among
+// whatever printers the system offers.
 #include "tests/app/wizard/RealProgram.h"
 
 #include "app/core/CSkinManager.h"
 #include "app/core/ToolkitStart.h"
+#include "app/document/CFormatsManager.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicText.h"
+#include "app/document/CProject.h"
 #include "app/document/pictures/KeptPicture.h"
+#include "app/paint/CPaintInfo.h"
+#include "app/printing/CPrintoutGenerator.h"
+#include "app/printing/CPrintoutPrinter.h"
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/printing/PrintedFiles.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/richtext/richtextbuffer.h>
 
@@ -72,6 +80,23 @@ wxImage Logo(int side)
         }
     return image;
 }
+
+/// A picture opaque blue on its left half and half transparent on its right.
+wxImage HalfTransparentPicture(int width, int height)
+{
+    wxImage image(width, height);
+    image.SetRGB(wxRect(0, 0, width, height), 30, 40, 220);
+    image.InitAlpha();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.SetAlpha(x, y, x < width / 2 ? 255 : 128);
+    return image;
+}
+
+/// Where the text holding the half transparent picture lies on the design, in millimetres, over
+/// a photograph of the same box.
+constexpr double kPictureTextLeft = 160, kPictureTextTop = 115, kPictureTextWidth = 80,
+                 kPictureTextHeight = 50;
 
 /// Adds a text in `colour` reading `words`, 90 x 18 millimetres with its top left at (`x`, `y`).
 void AddColouredText(slx::CGraphicDocument& design, const wxString& words, const wxColour& colour,
@@ -158,6 +183,22 @@ protected:
             // moved down and right.
             AddColouredText(design, "Harbour Lights", wxColour(40, 40, 40), 160.8, 70.8);
             AddColouredText(design, "Harbour Lights", *wxWHITE, 160, 70);
+            // A picture pasted into a text that lies over a photograph.
+            const auto under = slx::CGraphicImage::Create();
+            under->SetPicture(slx::KeptPicture::Stored(std::make_shared<const std::string>(photo),
+                                                       "photo.jpg", ""));
+            under->SetSize(kPictureTextWidth, kPictureTextHeight);
+            under->SetTopLeft(kPictureTextLeft, kPictureTextTop);
+            design.AddElement(under);
+            const std::unique_ptr<wxRichTextBuffer> buffer(
+                slx::CSkinManager::GetInstance()->CreateRichTextBuffer());
+            buffer->Clear();
+            buffer->AddImage(HalfTransparentPicture(240, 120));
+            const auto text = slx::CGraphicText::Create();
+            text->SetRichTextBuffer(*buffer);
+            text->SetSize(kPictureTextWidth, kPictureTextHeight);
+            text->SetTopLeft(kPictureTextLeft, kPictureTextTop);
+            design.AddElement(text);
         });
         ASSERT_NO_FATAL_FAILURE(Start({file}));
         const wxImage design = WalkToDesignPage("print");
@@ -217,10 +258,53 @@ protected:
             << "no whole " << kind.name << " file " << path;
     }
 
+    /// Prints the project's sheet into the file `path` of `format` through the export, as the
+    /// program had the project when it printed: on its shipped format, its design shown on the
+    /// design page, which lays its texts out for the screen.
+    void Export(const std::string& path, slx::PrintFileFormat format)
+    {
+        const auto project = slx::CProject::Create();
+        project->Load(wxFileName(wxString::FromUTF8(file)));
+        const tovu::P<slx::CDocument> dvd = project->GetDocument(slx::TargetType::DVDCase);
+        dvd->SetFormat(ShippedDvdCaseFormat());
+        {
+            wxBitmap screen(600, 400, 24);
+            wxMemoryDC dc(screen);
+            slx::CPaintInfo info;
+            info.dc = &dc;
+            info.matrix = ttm::CMatrix::scaling(2, 2);
+            info.owner = &screen;
+            dvd->GetItem(0)->GetDocument()->Paint(info);
+        }
+        const auto printout = slx::CPrintoutGenerator::Create()->GenerateFromProject(*project);
+        ASSERT_EQ(printout->GetSheetCount(), 1);
+        slx::CPrintoutPrinter::Create()->PrintToFile(printout->GetSheet(0), project->printCutmarks,
+                                                     1, wxString::FromUTF8(path), format);
+    }
+
+    /// The DVD case format the program reads from its stage, which the project names.
+    tovu::P<slx::CDocumentFormat> ShippedDvdCaseFormat()
+    {
+        if (!shipped) {
+            shipped = slx::CFormatsManager::Create();
+            shipped->Load(wxFileName::DirName(STAGE_DIR "/data"),
+                          wxFileName::DirName(wxString::FromUTF8(folder.path())));
+        }
+        return tovu::P<slx::CDocumentFormat>(shipped->FindFormat("a4.dvd-case"));
+    }
+
     WindowManager windowManager;
     ScratchFolder folder;
     const std::string file = folder / "printed.slxprj";
+    tovu::P<slx::CFormatsManager> shipped;
 };
+
+/// The text of a PostScript file but its date.
+std::string WithoutDate(const std::string& path)
+{
+    return std::regex_replace(testsupport::ReadFile(path), std::regex("%%CreationDate: [^\n]*\n"),
+                              "");
+}
 
 TEST_F(ProgramPrint, EveryFileFormatOfThePrintDialogShowsThePicturesAsThePdfDoes)
 {
@@ -233,12 +317,12 @@ TEST_F(ProgramPrint, EveryFileFormatOfThePrintDialogShowsThePicturesAsThePdfDoes
         ASSERT_TRUE(rendered.IsOk());
         Keep(rendered, std::string("printed-") + kind.extension);
         if (kind.format == slx::PrintFileFormat::Pdf) {
-            // The PDF holds the photograph as its own bytes, once for its four places.
+            // The PDF holds the photograph as its own bytes, once for its five places.
             const std::string images = RunCommand("pdfimages -list '" + path + "'");
             EXPECT_TRUE(
                 std::regex_search(images, std::regex(R"(\s1200\s+900\s+rgb\s+3\s+8\s+jpeg\s)")))
                 << images;
-            EXPECT_EQ(RunCommand("pdfimages -list '" + path + "' | grep -c ' jpeg '"), "4\n");
+            EXPECT_EQ(RunCommand("pdfimages -list '" + path + "' | grep -c ' jpeg '"), "5\n");
             EXPECT_EQ(RunCommand("pdfimages -list '" + path
                                  + "' | awk '$9 == \"jpeg\" {print $11}' | sort -u | wc -l"),
                       "1\n")
@@ -252,6 +336,31 @@ TEST_F(ProgramPrint, EveryFileFormatOfThePrintDialogShowsThePicturesAsThePdfDoes
             EXPECT_NE(testsupport::ReadFile(path).find("data:image/jpeg;base64,"),
                       std::string::npos);
         }
+        // The export writes what the dialog wrote; an SVG file numbers its pictures over the
+        // whole process, and the dialog's PDF clips its pages to whole points.
+        if (kind.format == slx::PrintFileFormat::PostScript) {
+            const std::string exported = folder / "exported.ps";
+            ASSERT_NO_FATAL_FAILURE(Export(exported, kind.format));
+            EXPECT_TRUE(WithoutDate(exported) == WithoutDate(path))
+                << RunCommand("diff -a '" + path + "' '" + exported + "' | head -c 2000");
+        }
+        // The picture in the text shows the photograph through its transparent half.
+        const tovu::P<slx::CDocumentFormat> format = ShippedDvdCaseFormat();
+        ASSERT_TRUE(format);
+        const slx::CSheetItemFormat& outline = *format->GetSheet(0)->GetItem(0);
+        const double pixelsPerMm = kDpi / 25.4;
+        const wxRect box(int((outline.leftDistance + kPictureTextLeft) * pixelsPerMm),
+                         int((outline.topDistance + kPictureTextTop) * pixelsPerMm),
+                         int(kPictureTextWidth * pixelsPerMm),
+                         int(kPictureTextHeight * pixelsPerMm));
+        const slx::testing_support::RenderingDifference inText =
+            slx::testing_support::CompareRenderingsWithin(pdf, rendered, box);
+        std::cout << kind.name << ", the text's picture: " << inText.wrongPixels << " of "
+                  << inText.designPixels << " design pixels apart, RMS " << inText.rootMeanSquare
+                  << "\n";
+        EXPECT_GT(inText.designPixels, box.width * box.height / 2);
+        EXPECT_LT(inText.wrongPixels, inText.designPixels / 50);
+        EXPECT_LT(inText.rootMeanSquare, 10);
         // Rendered, the page shows what the PDF shows: the photograph in its colours, the logo
         // over it and the text. Inside them the readers differ by a level or two.
         const slx::testing_support::RenderingDifference difference =

@@ -1,4 +1,4 @@
-#include "app/printing/CPrintDialogCopies.h"
+#include "app/printing/CPrintDialogSettings.h"
 
 #include <gtk/gtk.h>
 #include <wx/gtk/print.h>
@@ -7,18 +7,18 @@
 
 namespace slx {
 
-CPrintDialogCopies::CPrintDialogCopies(std::function<void(int copies)> chosen)
-    : m_chosen(std::move(chosen))
+CPrintDialogSettings::CPrintDialogSettings(int resolution, std::function<void(int copies)> chosen)
+    : m_resolution(resolution), m_chosen(std::move(chosen))
 {
     Register();
 }
 
-CPrintDialogCopies::~CPrintDialogCopies()
+CPrintDialogSettings::~CPrintDialogSettings()
 {
     Unregister();
 }
 
-int CPrintDialogCopies::Enter(wxDialog* dialog)
+int CPrintDialogSettings::Enter(wxDialog* dialog)
 {
     // The toolkit's printer runs its print operation through this dialog, sharing the native
     // print data that carries the operation.
@@ -31,20 +31,23 @@ int CPrintDialogCopies::Enter(wxDialog* dialog)
     return wxID_NONE;
 }
 
-void CPrintDialogCopies::OnApply(void* operation, void*, void* self)
+void CPrintDialogSettings::OnApply(void* operation, void*, void* self)
 {
-    auto* copies = static_cast<CPrintDialogCopies*>(self);
+    auto* hook = static_cast<CPrintDialogSettings*>(self);
     auto* printOperation = static_cast<GtkPrintOperation*>(operation);
     GtkPrintSettings* settings = gtk_print_operation_get_print_settings(printOperation);
     if (!settings)
         return;
+    // The dialog hands on only what its printer offers: the resolution asked for is gone.
+    if (!gtk_print_settings_has_key(settings, GTK_PRINT_SETTINGS_RESOLUTION))
+        gtk_print_settings_set_resolution(settings, hook->m_resolution);
     const int chosen = std::max(1, gtk_print_settings_get_n_copies(settings));
     gtk_print_settings_set_n_copies(settings, 1);
     // No exception may unwind into GTK.
     try {
-        copies->m_chosen(chosen);
+        hook->m_chosen(chosen);
     } catch (...) {
-        copies->m_error = std::current_exception();
+        hook->m_error = std::current_exception();
         gtk_print_operation_cancel(printOperation);
     }
 }
