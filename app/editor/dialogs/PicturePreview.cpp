@@ -57,9 +57,9 @@ PreviewPixels DecodePicturePreview(const std::string& path, const std::function<
                                    int side)
 {
     try {
-        // The file's bytes come from the system's cache as the decoder reads them: a copy of a
-        // photograph took a fresh page of memory for every 4 KiB of it.
-        const tovu::CFileMapping file(path, std::min(kMaxPreviewMemory, kMaxPictureFileSize));
+        // The file's bytes come from the system's cache as the decoder reads them and take no
+        // memory of their own: a copy of a photograph took a fresh page for every 4 KiB of it.
+        const tovu::CFileMapping file(path, kMaxPictureFileSize);
         // Another program that writes the file meanwhile stops the decode at the next check.
         const CDecodeWatch watch([&] {
             if ((stop && stop()) || file.changed())
@@ -73,7 +73,7 @@ PreviewPixels DecodePicturePreview(const std::string& path, const std::function<
         const PictureDemand demand = CheckPictureDemand(data.data(), data.size(), form->type, name);
         const wxSize shown = FitIntoSquare(demand.size, side);
         const unsigned reduction = PictureReductionFor(demand.size, shown);
-        if (data.size() + demand.MemoryAt(reduction) > kMaxPreviewMemory)
+        if (demand.MemoryAt(reduction) > kMaxPreviewMemory)
             return {};
         const wxImage image = DecodePicture(data, form->type, name, reduction);
         if (!image.IsOk() || file.changed())

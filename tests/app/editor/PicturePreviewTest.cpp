@@ -6,6 +6,7 @@
 #include "app/editor/dialogs/PicturePreview.h"
 
 #include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/PictureLimits.h"
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace slx {
@@ -67,10 +69,18 @@ TEST(PicturePreviewTest, APictureFileBecomesItsPreviewAndWhatIsRefusedNoneUndeco
     ScratchFolder::write(folder / "too-wide.png", testing_support::FlatPng(30001, 10));
     // Its even rows take 240 MB while a reduced decode reads it.
     ScratchFolder::write(folder / "interlaced.png", testing_support::FlatPng(12000, 10000, true));
-    // A picture's start in a file larger than a preview may take.
+    // Small pictures in files larger than a preview's memory, a 16-bit LZW TIFF among them:
+    // mapped, their bytes count for nothing. One larger than the door reads shows none.
     ScratchFolder::write(folder / "huge.png",
                          EncodePicture(Filled(8, 8, 255, 0, 255), wxBITMAP_TYPE_PNG));
-    ASSERT_EQ(truncate((folder / "huge.png").c_str(), off_t(kMaxPreviewMemory) + 1), 0);
+    testing_support::RunCommand("convert -size 60x40 xc:magenta -depth 16 -compress LZW '"
+                                + folder / "huge.tif" + "'");
+    ScratchFolder::write(folder / "too-large.png",
+                         EncodePicture(Filled(8, 8, 255, 0, 255), wxBITMAP_TYPE_PNG));
+    for (const auto& [file, size] : {std::pair{"huge.png", kMaxPreviewMemory + 1},
+                                     {"huge.tif", kMaxPreviewMemory + 1},
+                                     {"too-large.png", kMaxPictureFileSize + 1}})
+        ASSERT_EQ(truncate((folder / file).c_str(), off_t(size)), 0);
     const struct
     {
         const char* file;
@@ -83,7 +93,8 @@ TEST(PicturePreviewTest, APictureFileBecomesItsPreviewAndWhatIsRefusedNoneUndeco
         {"tall.png", {64, 128}, true, 255, 0, 255},    {"text.png", {0, 0}, false, 0, 0, 0},
         {"missing.png", {0, 0}, false, 0, 0, 0},       {"", {0, 0}, false, 0, 0, 0},
         {"too-wide.png", {0, 0}, false, 0, 0, 0},      {"interlaced.png", {0, 0}, false, 0, 0, 0},
-        {"huge.png", {0, 0}, false, 0, 0, 0},
+        {"huge.png", {128, 128}, false, 255, 0, 255},  {"huge.tif", {128, 85}, false, 255, 0, 255},
+        {"too-large.png", {0, 0}, false, 0, 0, 0},
     };
     const CheckedAtEveryChance everyChance;
     for (const auto& c : cases) {
