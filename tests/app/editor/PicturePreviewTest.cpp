@@ -5,6 +5,8 @@
 #include "app/editor/dialogs/CPreviewThread.h"
 #include "app/editor/dialogs/PicturePreview.h"
 
+#include "app/core/PresentPages.h"
+#include "app/core/start/StartHeap.h"
 #include "app/document/pictures/CDecodeWatch.h"
 #include "app/document/pictures/PictureLimits.h"
 #include "tests/app/document/DocumentTestSupport.h"
@@ -13,11 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <wx/image.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -165,6 +170,61 @@ TEST(PicturePreviewTest, ADecodeStopsOnceItIsNoLongerWantedOrItsFileChanges)
     }
     ScratchFolder::write(path, noise);
     EXPECT_EQ(DecodePicturePreview(path).width, 128);
+}
+
+/// The page faults of the calling thread so far: fresh pages and pages of mapped files alike.
+long ThreadFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+/// With the heap's thresholds as the program's start sets them, previews each of `files` by
+/// turns on a thread of its own, as a chooser's cursor going from one to the next and back;
+/// exits with 0 when each preview after the first two rounds showed and took fewer than
+/// `most` page faults.
+[[noreturn]] void PreviewByTurnsAndExit(const std::vector<std::string>& files, long most)
+{
+    if (!SetStartHeapThresholds())
+        std::exit(2);
+    bool within = true;
+    std::thread([&] {
+        for (int round = 0; round < 4; ++round) {
+            for (const std::string& file : files) {
+                const long before = ThreadFaults();
+                const bool shown = DecodePicturePreview(file).IsOk();
+                const long faults = ThreadFaults() - before;
+                std::fprintf(stderr, "round %d, %s: %ld faults\n", round, file.c_str(), faults);
+                within = within && shown && (round < 2 || faults < most);
+            }
+        }
+    }).join();
+    std::exit(within ? 0 : 1);
+}
+
+// A chooser's cursor going from photograph to photograph: the bytes of the files are copied
+// into memory the preview's thread keeps once a second file of their size came, and a
+// progressive JPEG's coefficients stay in the heap, so that later previews take no fresh page.
+// Each mapping faulted its file's pages in anew (a fault for 16 pages), and coefficients given
+// back after every decode were made present again (a fault a page).
+TEST(PicturePreviewTest, PhotographsPreviewedOneAfterAnotherTakeNoFreshPages)
+{
+    if (!HeapCanGrowPresent())
+        GTEST_SKIP() << "malloc is not glibc's (a sanitizer's), whose heap the program's start "
+                        "sets up and which keeps what a decode let go of";
+    wxInitAllImageHandlers();
+    const ScratchFolder folder;
+    // Some 1.2 MB each: 20 faults or so a mapping.
+    for (const auto& [file, grain] : {std::pair{"a.jpg", 24}, {"b.jpg", 20}}) {
+        wxImage photo = testing_support::Photograph(1600, 1200, grain, {110, 110, 100});
+        photo.SetOption(wxIMAGE_OPTION_QUALITY, 95);
+        ScratchFolder::write(folder / file, EncodePicture(photo, wxBITMAP_TYPE_JPEG));
+    }
+    // 18 MiB of coefficients, 4 600 pages.
+    ScratchFolder::write(folder / "c.jpg", testing_support::EmptyScansJpeg(2048, 1536, 3, 2, true));
+    EXPECT_EXIT(PreviewByTurnsAndExit({folder / "a.jpg", folder / "b.jpg", folder / "c.jpg"}, 8),
+                ::testing::ExitedWithCode(0), "");
 }
 
 /// A decode that the test steps: the file "slow" decodes until it is no longer wanted and the
