@@ -49,7 +49,9 @@ PreviewPixels DecodePicturePreview(const std::string& path, const std::function<
 /// Gives the chooser of `dialog` (made without wxFD_PREVIEW, not shown yet) a preview beside
 /// its list: the file under its cursor as DecodePicturePreview makes it on the preview's
 /// thread, shown once it is ready, or none where that makes none. The preview of the file
-/// before goes as soon as the cursor moves. Nothing else of the chooser changes.
+/// before goes as soon as the cursor moves. Nothing else of the chooser changes. When the
+/// chooser goes, the log says how many pictures the preview's thread decoded, and how many
+/// the chooser's own thread decoded while it was open.
 void AddPicturePreview(wxFileDialog& dialog);
 
 } // namespace slx

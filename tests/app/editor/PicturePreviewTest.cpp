@@ -1,13 +1,15 @@
 // The choosers' preview without a chooser: a picture file becomes its preview fitted into the
 // square, what the door or the preview's memory refuses becomes none before it is decoded, a
-// decode stops once it is no longer wanted or its file changes, and the preview's thread
-// decodes only the file asked for last and ends without handing anything over.
+// decode stops once it is no longer wanted or its file changes, photographs previewed one
+// after another take no fresh pages, and the preview's thread decodes only the file asked for
+// last, counts what it decoded and ends without handing anything over.
 #include "app/editor/dialogs/CPreviewThread.h"
 #include "app/editor/dialogs/PicturePreview.h"
 
 #include "app/core/PresentPages.h"
 #include "app/core/start/StartHeap.h"
 #include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/PictureDoor.h"
 #include "app/document/pictures/PictureLimits.h"
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/support/ScratchFolder.h"
@@ -339,6 +341,7 @@ TEST(PreviewThreadTest, ThePreviewsThreadDecodesThroughTheDoorAndThrowsNothing)
         ready.push_back({request, pixels.width});
         changed.notify_all();
     });
+    const uint64_t decodedHere = PicturesDecodedOnThisThread();
     for (const char* file : {"small.png", "too-wide.png"}) {
         SCOPED_TRACE(file);
         const uint64_t request = thread.Ask(folder / file);
@@ -349,6 +352,10 @@ TEST(PreviewThreadTest, ThePreviewsThreadDecodesThroughTheDoorAndThrowsNothing)
         // The refused picture shows none: the door's refusal on this thread is no error.
         EXPECT_EQ(ready.back().second, std::string(file) == "small.png" ? 128 : 0);
     }
+    // Counted where it ran, before its preview was handed over: the small picture on the
+    // preview's thread (the refused one never reached its reader), none on the asking one.
+    EXPECT_EQ(thread.PicturesDecoded(), 1u);
+    EXPECT_EQ(PicturesDecodedOnThisThread(), decodedHere);
 }
 
 } // namespace
