@@ -1,12 +1,15 @@
-// The picture choosers' preview of ordinary pictures: a phone's photograph (4032 x 3024, in
-// 7.7 MB and in 2.1 MB) and a PNG of 24 million pixels (39 MB), each decoded to its preview as
-// the chooser's thread decodes it, against the toolkit's own preview it replaced
-// (gdk_pixbuf_new_from_file_at_scale to 128 pixels): processor time and page faults of the
-// thread per preview, the two by turns. BM_Preview runs them on one thread, round after round;
-// BM_FirstPreview each in a fresh process (the benchmark started again with `--first`), after a
-// small picture of the form, as a chooser's first preview of a large file. `--files FILE...`
-// decodes each file to its preview as while the cursor rests on it. Run it on a display
-// (xvfb-run -a).
+// The picture choosers' preview of ordinary pictures: a phone's photograph (4032 x 3024) in
+// 7.7 MB and in 2.1 MB, the first of them progressive, a PNG of 24 million pixels (39 MB), the
+// photograph as a TIFF and a 16-bit TIFF of 6000 x 4000 (LZW, 192 MB), each decoded to its
+// preview as a chooser has it decoded (DecodePicturePreview asked of a CPreviewThread), against
+// the toolkit's own preview it replaced (gdk_pixbuf_new_from_file_at_size to 128 pixels, on the
+// calling thread as the chooser called it): processor time and page faults of the thread that
+// made each preview, the two by turns. BM_Preview runs them round after round, as a chooser's
+// cursor goes from file to file; BM_FirstPreview each in a fresh process (the benchmark
+// started again with `--first`), after a small picture of the form, as a chooser's first
+// preview of a large file. `--files FILE...` decodes each file to its preview as while the
+// cursor rests on it. Run it on a display (xvfb-run -a).
+#include "app/editor/dialogs/CPreviewThread.h"
 #include "app/editor/dialogs/PicturePreview.h"
 
 #include "app/core/ToolkitStart.h"
@@ -23,17 +26,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include <jpeglib.h>
+#include <tiffio.h>
 
 namespace {
 
@@ -53,6 +61,75 @@ uintmax_t Save(wxImage image, const std::string& path, wxBitmapType type, int qu
     return std::filesystem::file_size(path);
 }
 
+/// Saves `image` as `path`, a progressive JPEG of libjpeg's standard scans at `quality`, as
+/// phones save theirs; the file's size.
+uintmax_t SaveProgressive(const wxImage& image, const std::string& path, int quality)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        throw std::runtime_error("cannot write " + path);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = JDIMENSION(image.GetWidth());
+    info.image_height = JDIMENSION(image.GetHeight());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    const size_t stride = size_t(image.GetWidth()) * 3;
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row[1] = {image.GetData() + info.next_scanline * stride};
+        jpeg_write_scanlines(&info, row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(file);
+    return std::filesystem::file_size(path);
+}
+
+/// Saves `image` as `path`, an RGB TIFF in LZW strips of 16 rows: of 8 bits a sample with the
+/// horizontal predictor, or of 16 (`deep`) whose low bytes are grain (a raw photograph
+/// developed), which LZW cannot pack; the file's size.
+uintmax_t SaveTiff(const wxImage& image, const std::string& path, bool deep)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (!tiff)
+        throw std::runtime_error("cannot write " + path);
+    const auto width = uint32_t(image.GetWidth());
+    const auto height = uint32_t(image.GetHeight());
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, deep ? 16 : 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    if (!deep)
+        TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 16);
+    std::minstd_rand grain(11);
+    std::vector<uint16_t> deepRow(size_t(width) * 3);
+    const unsigned char* pixels = image.GetData();
+    for (uint32_t y = 0; y < height; ++y) {
+        const unsigned char* row = pixels + size_t(y) * width * 3;
+        void* written = const_cast<unsigned char*>(row);
+        if (deep) {
+            for (size_t i = 0; i < deepRow.size(); ++i)
+                deepRow[i] = uint16_t(row[i] << 8 | (grain() & 0xff));
+            written = deepRow.data();
+        }
+        if (TIFFWriteScanline(tiff, written, y, 0) < 0)
+            throw std::runtime_error("cannot write " + path);
+    }
+    TIFFClose(tiff);
+    return std::filesystem::file_size(path);
+}
+
 /// The pictures, written once for the whole run, and a small one of each form that warms
 /// the decoders up in a fresh process.
 struct Pictures
@@ -60,29 +137,36 @@ struct Pictures
     ScratchFolder folder;
     std::string largePhoto = folder / "photo-large.jpg";
     std::string smallPhoto = folder / "photo-small.jpg";
+    std::string progressivePhoto = folder / "photo-progressive.jpg";
     std::string largePng = folder / "large.png";
+    std::string photoTiff = folder / "photo.tif";
+    std::string deepTiff = folder / "deep.tif";
     std::string smallJpeg = folder / "small.jpg";
     std::string smallPng = folder / "small.png";
+    std::string smallTiff = folder / "small.tif";
 
     Pictures()
     {
         slx::AddImageHandlers();
         using slx::testing_support::Photograph;
         const std::array<int, 3> grey = {110, 110, 100};
-        std::cerr << "photographs: "
-                  << Save(Photograph(4032, 3024, 24, grey), largePhoto, wxBITMAP_TYPE_JPEG, 95)
-                  << " and "
+        const wxImage photo = Photograph(4032, 3024, 24, grey);
+        std::cerr << "photographs: " << Save(photo, largePhoto, wxBITMAP_TYPE_JPEG, 95) << " and "
                   << Save(Photograph(4032, 3024, 4, grey), smallPhoto, wxBITMAP_TYPE_JPEG, 90)
-                  << " bytes, PNG: "
-                  << Save(Photograph(6000, 4000, 6, grey), largePng, wxBITMAP_TYPE_PNG, 6)
-                  << " bytes\n";
-        Save(Photograph(64, 48, 4, grey), smallJpeg, wxBITMAP_TYPE_JPEG, 90);
-        Save(Photograph(64, 48, 4, grey), smallPng, wxBITMAP_TYPE_PNG, 6);
+                  << " bytes, progressive " << SaveProgressive(photo, progressivePhoto, 95)
+                  << ", TIFF " << SaveTiff(photo, photoTiff, false);
+        const wxImage large = Photograph(6000, 4000, 6, grey);
+        std::cerr << "; PNG: " << Save(large, largePng, wxBITMAP_TYPE_PNG, 6)
+                  << " bytes, 16-bit TIFF: " << SaveTiff(large, deepTiff, true) << " bytes\n";
+        const wxImage small = Photograph(64, 48, 4, grey);
+        Save(small, smallJpeg, wxBITMAP_TYPE_JPEG, 90);
+        Save(small, smallPng, wxBITMAP_TYPE_PNG, 6);
+        SaveTiff(small, smallTiff, false);
     }
     /// The small picture of the form of `path`.
     const std::string& SmallOfForm(const std::string& path) const
     {
-        return path.ends_with(".png") ? smallPng : smallJpeg;
+        return path.ends_with(".png") ? smallPng : path.ends_with(".tif") ? smallTiff : smallJpeg;
     }
 };
 
@@ -92,20 +176,76 @@ const Pictures& pictures()
     return made;
 }
 
-/// Runs `work` on a thread of its own, as the chooser's previews are decoded.
-void OnThread(const std::function<void()>& work)
+/// What one preview took of the thread that made it, and whether it shows.
+struct Figures
 {
-    std::exception_ptr failed;
-    std::thread thread([&] {
-        try {
-            work();
-        } catch (...) {
-            failed = std::current_exception();
+    double milliseconds = 0;
+    double faults = 0;
+    bool shown = false;
+};
+
+/// The previews of one chooser as the program makes them: DecodePicturePreview on a
+/// CPreviewThread made once, each measured on that thread.
+class ChooserPreviews
+{
+public:
+    ChooserPreviews()
+        : m_thread([this](uint64_t request,
+                          slx::PreviewPixels&& pixels) { onReady(request, pixels.IsOk()); },
+                   [this](const std::string& path, const std::function<bool()>& stop) {
+                       const double start = ThreadMilliseconds();
+                       const double faulted = ThreadFaults();
+                       slx::PreviewPixels pixels = slx::DecodePicturePreview(path, stop);
+                       m_decoded = {ThreadMilliseconds() - start, ThreadFaults() - faulted, false};
+                       return pixels;
+                   })
+    {}
+
+    /// The preview of `path`, asked for and waited on as the chooser does; throws when none
+    /// came within kPatience.
+    Figures Preview(const std::string& path)
+    {
+        const uint64_t request = m_thread.Ask(path);
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (!m_readyChanged.wait_for(lock, kPatience, [&] { return m_ready == request; }))
+            throw std::runtime_error("the preview of " + path + " did not come in a minute");
+        return m_figures;
+    }
+
+private:
+    static constexpr std::chrono::minutes kPatience{1};
+
+    void onReady(uint64_t request, bool shown)
+    {
+        {
+            const std::lock_guard<std::mutex> guard(m_lock);
+            m_figures = m_decoded;
+            m_figures.shown = shown;
+            m_ready = request;
         }
-    });
-    thread.join();
-    if (failed)
-        std::rethrow_exception(failed);
+        m_readyChanged.notify_one();
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_readyChanged;
+    uint64_t m_ready = 0;
+    Figures m_figures;
+    /// Written on the preview's thread before it hands the pixels over.
+    Figures m_decoded;
+    slx::CPreviewThread m_thread;
+};
+
+/// The toolkit's own preview of `path`, on the calling thread.
+Figures ToolkitPreview(const std::string& path)
+{
+    const double start = ThreadMilliseconds();
+    const double faulted = ThreadFaults();
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file_at_size(path.c_str(), slx::kPreviewSide,
+                                                         slx::kPreviewSide, nullptr);
+    Figures figures{ThreadMilliseconds() - start, ThreadFaults() - faulted, pixbuf != nullptr};
+    if (pixbuf)
+        g_object_unref(pixbuf);
+    return figures;
 }
 
 double Median(std::vector<double> values)
@@ -135,111 +275,47 @@ void Report(benchmark::State& state, const std::vector<double> (&times)[2],
         state.counters["load"] = load[0];
 }
 
-/// Runs `ours` and `theirs` by turns on one thread of their own, the first one first in even
-/// rounds: the processor time and page faults of each preview (Report).
-void ByTurns(benchmark::State& state, const std::function<bool()>& ours,
-             const std::function<bool()>& theirs)
+/// Our preview of the picture `file` and the toolkit's by turns, the first one first in even
+/// rounds, round after round: ours on one chooser's preview thread, the toolkit's on the
+/// benchmark's.
+void BM_Preview(benchmark::State& state, std::string Pictures::*file)
 {
+    const std::string& path = pictures().*file;
+    ChooserPreviews ours;
     std::vector<double> times[2], faults[2];
     bool shown[2] = {true, true};
-    OnThread([&] {
-        bool oursFirst = true;
-        for (auto _ : state) {
-            for (const bool mine : {oursFirst, !oursFirst}) {
-                const double start = ThreadMilliseconds();
-                const double faulted = ThreadFaults();
-                shown[mine ? 0 : 1] &= (mine ? ours : theirs)();
-                times[mine ? 0 : 1].push_back(ThreadMilliseconds() - start);
-                faults[mine ? 0 : 1].push_back(ThreadFaults() - faulted);
-            }
-            oursFirst = !oursFirst;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (const bool mine : {oursFirst, !oursFirst}) {
+            const Figures figures = mine ? ours.Preview(path) : ToolkitPreview(path);
+            shown[mine ? 0 : 1] &= figures.shown;
+            times[mine ? 0 : 1].push_back(figures.milliseconds);
+            faults[mine ? 0 : 1].push_back(figures.faults);
         }
-    });
+        oursFirst = !oursFirst;
+    }
     if (!shown[0] || !shown[1])
         state.SkipWithError(shown[0] ? "the toolkit made no preview" : "no preview was made");
     Report(state, times, faults);
 }
 
-bool OurPreview(const std::string& path)
-{
-    return slx::DecodePicturePreview(path).IsOk();
-}
-
-bool ToolkitPreview(const std::string& path)
-{
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file_at_scale(path.c_str(), slx::kPreviewSide,
-                                                          slx::kPreviewSide, TRUE, nullptr);
-    if (!pixbuf)
-        return false;
-    g_object_unref(pixbuf);
-    return true;
-}
-
-/// Our preview and the toolkit's of the picture `file`, by turns on one thread.
-void BM_Preview(benchmark::State& state, std::string Pictures::*file)
-{
-    const std::string& path = pictures().*file;
-    ByTurns(
-        state, [&] { return OurPreview(path); }, [&] { return ToolkitPreview(path); });
-}
-
 /// In a process of its own, as the program's start sets the heap: the decoders warmed up on
 /// the small picture `warm` of the same form, then the processor time and the page faults of
-/// the preview of `path` (ours, or the toolkit's where `toolkit`) on a thread of its own, as
-/// the chooser's first; printed as "milliseconds faults shown".
+/// the preview of `path` (ours, or the toolkit's where `toolkit`), as the chooser's first;
+/// printed as "milliseconds faults shown".
 int FirstPreview(bool toolkit, const std::string& path, const std::string& warm)
 {
     slx::SetStartHeapThresholds();
-    const auto preview = [&](const std::string& file) {
-        return toolkit ? ToolkitPreview(file) : OurPreview(file);
-    };
-    preview(warm);
-    double milliseconds = 0, faults = 0;
-    bool shown = false;
-    OnThread([&] {
-        const double start = ThreadMilliseconds();
-        const double faulted = ThreadFaults();
-        shown = preview(path);
-        milliseconds = ThreadMilliseconds() - start;
-        faults = ThreadFaults() - faulted;
-    });
-    std::printf("%f %f %d\n", milliseconds, faults, shown ? 1 : 0);
-    return 0;
-}
-
-/// Each of the files decoded to its preview to the end, as while the chooser's cursor rests on
-/// it, on a thread of its own: its processor time, its wall time, what it added to the
-/// process's peak resident memory and whether it showed a preview. Each file in a process of
-/// its own (the benchmark started again), so that the peaks do not hide each other.
-int PreviewFiles(int count, char** files)
-{
-    slx::SetStartHeapThresholds();
-    if (count > 1) {
-        for (int i = 0; i < count; ++i) {
-            const std::string command =
-                "/proc/" + std::to_string(getpid()) + "/exe --files '" + files[i] + "' 2>/dev/null";
-            std::fflush(stdout);
-            if (std::system(command.c_str()) != 0)
-                std::printf("%s: failed\n", files[i]);
-        }
-        return 0;
+    Figures figures;
+    if (toolkit) {
+        ToolkitPreview(warm);
+        figures = ToolkitPreview(path);
+    } else {
+        ChooserPreviews ours;
+        ours.Preview(warm);
+        figures = ours.Preview(path);
     }
-    const double peak = slx::bench::StatusMiB("VmHWM");
-    double milliseconds = 0;
-    bool shown = false;
-    const auto start = std::chrono::steady_clock::now();
-    OnThread([&] {
-        const double begin = ThreadMilliseconds();
-        shown = slx::DecodePicturePreview(files[0]).IsOk();
-        milliseconds = ThreadMilliseconds() - begin;
-    });
-    const double wall =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    double load[1] = {};
-    getloadavg(load, 1);
-    std::printf("%s: %s, processor %.0f ms, wall %.0f ms, peak +%.1f MiB, load %.1f\n",
-                std::filesystem::path(files[0]).filename().c_str(), shown ? "preview" : "none",
-                milliseconds, wall, slx::bench::StatusMiB("VmHWM") - peak, load[0]);
+    std::printf("%f %f %d\n", figures.milliseconds, figures.faults, figures.shown ? 1 : 0);
     return 0;
 }
 
@@ -273,14 +349,55 @@ void BM_FirstPreview(benchmark::State& state, std::string Pictures::*file)
     Report(state, times, faults);
 }
 
+/// Each of the files decoded to its preview to the end, as while the chooser's cursor rests on
+/// it: the processor time of the preview's thread, the wall time, what it added to the
+/// process's peak resident memory and whether it showed a preview. Each file in a process of
+/// its own (the benchmark started again), so that the peaks do not hide each other.
+int PreviewFiles(int count, char** files)
+{
+    slx::SetStartHeapThresholds();
+    if (count > 1) {
+        for (int i = 0; i < count; ++i) {
+            const std::string command =
+                "/proc/" + std::to_string(getpid()) + "/exe --files '" + files[i] + "' 2>/dev/null";
+            std::fflush(stdout);
+            if (std::system(command.c_str()) != 0)
+                std::printf("%s: failed\n", files[i]);
+        }
+        return 0;
+    }
+    ChooserPreviews ours;
+    const double peak = slx::bench::StatusMiB("VmHWM");
+    const auto start = std::chrono::steady_clock::now();
+    const Figures figures = ours.Preview(files[0]);
+    const double wall =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    double load[1] = {};
+    getloadavg(load, 1);
+    std::printf("%s: %s, processor %.0f ms, wall %.0f ms, peak +%.1f MiB, load %.1f\n",
+                std::filesystem::path(files[0]).filename().c_str(),
+                figures.shown ? "preview" : "none", figures.milliseconds, wall,
+                slx::bench::StatusMiB("VmHWM") - peak, load[0]);
+    return 0;
+}
+
 BENCHMARK_CAPTURE(BM_Preview, large_photo, &Pictures::largePhoto)
     ->Iterations(15)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Preview, small_photo, &Pictures::smallPhoto)
     ->Iterations(15)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Preview, progressive_photo, &Pictures::progressivePhoto)
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Preview, large_png, &Pictures::largePng)
     ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Preview, photo_tiff, &Pictures::photoTiff)
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Preview, deep_tiff, &Pictures::deepTiff)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FirstPreview, large_photo, &Pictures::largePhoto)
     ->Iterations(9)
@@ -288,7 +405,16 @@ BENCHMARK_CAPTURE(BM_FirstPreview, large_photo, &Pictures::largePhoto)
 BENCHMARK_CAPTURE(BM_FirstPreview, small_photo, &Pictures::smallPhoto)
     ->Iterations(9)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstPreview, progressive_photo, &Pictures::progressivePhoto)
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FirstPreview, large_png, &Pictures::largePng)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstPreview, photo_tiff, &Pictures::photoTiff)
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstPreview, deep_tiff, &Pictures::deepTiff)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 

@@ -48,6 +48,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -522,6 +523,25 @@ public:
         m_first = -1;
     }
 
+    /// Times a check of the watch: this watch's own, or the check of a watch a decode sets up
+    /// inside it (a preview's, which calls this from its `stop`).
+    void Check()
+    {
+        const double now = threadMilliseconds();
+        Where here;
+        if (m_where)
+            here.count = backtrace(here.frames, 32);
+        if (m_first < 0) {
+            m_first = now;
+        } else if (now - m_last > m_between) {
+            m_between = now - m_last;
+            m_longestFrom = m_lastWhere;
+            m_longestTo = here;
+        }
+        m_last = now;
+        m_lastWhere = here;
+    }
+
 private:
     static double threadMilliseconds()
     {
@@ -542,23 +562,6 @@ private:
         void* frames[32];
         int count = 0;
     };
-
-    void Check()
-    {
-        const double now = threadMilliseconds();
-        Where here;
-        if (m_where)
-            here.count = backtrace(here.frames, 32);
-        if (m_first < 0) {
-            m_first = now;
-        } else if (now - m_last > m_between) {
-            m_between = now - m_last;
-            m_longestFrom = m_lastWhere;
-            m_longestTo = here;
-        }
-        m_last = now;
-        m_lastWhere = here;
-    }
 
     std::chrono::milliseconds m_saved;
     double m_start = threadMilliseconds();
@@ -707,9 +710,10 @@ int KeepFiles(int count, char** paths)
 /// Runs `decode` on each picture file of `paths` in turn (the heap's thresholds set as the
 /// program's start sets them), under a watch and a peak of its own, and prints "PATH: WAY T ms
 /// CPU, peak ..., unwatched ...", the note `decode` returns (" (damaged)") after the time, or
-/// the refusal it throws instead.
+/// the refusal it throws instead. `decode` is given the watch, for a decode under a watch of
+/// its own.
 int DecodeEach(int count, char** paths, const char* way,
-               const std::function<std::string(const char* path)>& decode)
+               const std::function<std::string(const char* path, LongestUnwatched& watch)>& decode)
 {
     slx::SetStartHeapThresholds();
     for (int i = 0; i < count; ++i) {
@@ -718,7 +722,7 @@ int DecodeEach(int count, char** paths, const char* way,
         const double start = CpuMilliseconds();
         std::string note;
         try {
-            note = decode(paths[i]);
+            note = decode(paths[i], watch);
         } catch (const wxutil::CWXError& error) {
             std::printf("%s: %s\n", paths[i], error.GetMessage().utf8_str().data());
             continue;
@@ -735,7 +739,7 @@ int DecodeEach(int count, char** paths, const char* way,
 /// millimetre), then made a bitmap: as DecodeEach.
 int ShowFiles(int count, char** paths)
 {
-    return DecodeEach(count, paths, "show", [](const char* path) {
+    return DecodeEach(count, paths, "show", [](const char* path, LongestUnwatched&) {
         int type = wxBITMAP_TYPE_INVALID;
         const std::string bytes = slx::ReadPictureFile(wxString::FromUTF8(path), type);
         const wxSize size = slx::CheckPictureSize(bytes.data(), bytes.size(), type, "'p'");
@@ -750,7 +754,7 @@ int ShowFiles(int count, char** paths)
 /// DecodeEach.
 int ReduceFiles(int count, char** paths)
 {
-    return DecodeEach(count, paths, "reduce", [](const char* path) {
+    return DecodeEach(count, paths, "reduce", [](const char* path, LongestUnwatched&) {
         int type = wxBITMAP_TYPE_INVALID;
         const std::string bytes = slx::ReadPictureFile(wxString::FromUTF8(path), type);
         return std::string(slx::PictureDecodes(bytes, type, "'p'") ? "" : " (damaged)");
@@ -815,29 +819,24 @@ int FitFiles(int count, char** paths)
     return 0;
 }
 
-/// `--preview FILE...`: each picture file decoded as a picture chooser's preview decodes it
-/// (DecodePicturePreview: within kMaxPreviewMemory, at the reduction that covers
-/// kPreviewSide pixels, then scaled to it), but under the benchmark's watch, with no time
-/// limit: the whole decode's stretches. As DecodeEach.
+/// `--preview FILE...`: each picture file decoded as a picture chooser's preview decodes it, by
+/// the program's own DecodePicturePreview (the file mapped, or copied into the memory its
+/// thread keeps, within the preview's bounds), on a thread of its own as a chooser's; every
+/// check of the preview's watch timed, none stopping it: the whole decode's stretches. As
+/// DecodeEach; " (none)" where the file shows no preview.
 int PreviewFiles(int count, char** paths)
 {
-    return DecodeEach(count, paths, "preview", [](const char* path) {
-        int type = wxBITMAP_TYPE_INVALID;
-        const std::string bytes =
-            slx::ReadPictureFile(wxString::FromUTF8(path), type, slx::kMaxPreviewMemory);
-        const slx::PictureDemand demand =
-            slx::CheckPictureDemand(bytes.data(), bytes.size(), type, "'p'");
-        if (bytes.size() + demand.workingMemory > slx::kMaxPreviewMemory)
-            return std::string(" (none: more memory than a preview may take)");
-        const wxSize shown =
-            slx::FitSize(wxSize(slx::kPreviewSide, slx::kPreviewSide), demand.size);
-        const wxImage image =
-            slx::DecodePicture(bytes, type, "'p'", slx::PictureReductionFor(demand.size, shown));
-        if (!image.IsOk())
-            return std::string(" (damaged)");
-        image.Scale(std::max(1, shown.x), std::max(1, shown.y), wxIMAGE_QUALITY_HIGH);
-        return std::string();
-    });
+    int result = 0;
+    std::thread([&] {
+        result = DecodeEach(count, paths, "preview", [](const char* path, LongestUnwatched& watch) {
+            const bool shown = slx::DecodePicturePreview(path, [&watch] {
+                                   watch.Check();
+                                   return false;
+                               }).IsOk();
+            return std::string(shown ? "" : " (none)");
+        });
+    }).join();
+    return result;
 }
 
 /// `--decode FILE`: the picture file decoded whole as Insert > Image decodes a picture kept

@@ -35,6 +35,11 @@ public:
     /// Whether the file changed since it was mapped: written, truncated or grown (its size or
     /// its times differ), or read past an end it shrank to. Asks the system each time.
     bool changed() const;
+    /// Copies the `size` bytes from `offset` as the file holds them now into `into`, from the
+    /// system's cache and not through the mapping: memory that the caller keeps from one file
+    /// to the next takes them without a fault, where each mapping faults its pages in anew.
+    /// False when the file ends before them or cannot be read.
+    bool copy(uint64_t offset, size_t size, char* into) const;
 
 private:
     const char* m_data = nullptr;

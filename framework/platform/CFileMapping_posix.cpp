@@ -155,4 +155,19 @@ bool CFileMapping::changed() const
         || nanoseconds(status.st_ctim) != m_statusChanged;
 }
 
+bool CFileMapping::copy(uint64_t offset, size_t size, char* into) const
+{
+    while (size > 0 && m_descriptor >= 0) {
+        const ssize_t read = ::pread(m_descriptor, into, size, static_cast<off_t>(offset));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return false;
+        into += read;
+        offset += static_cast<uint64_t>(read);
+        size -= static_cast<size_t>(read);
+    }
+    return size == 0;
+}
+
 } // namespace tovu

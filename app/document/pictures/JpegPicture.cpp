@@ -103,18 +103,27 @@ struct JpegDecompressor
         progress.progress_monitor = onProgress;
         info.progress = &progress;
     }
-    /// Gives back the memory of the coefficients a picture of several scans kept, a part at a
-    /// time under the watch, once its last row is read: the decoder lets go of them (up to
-    /// kMaxDecoderMemory) in one call that gives their pages back, some 60 ms for 505 MiB
-    /// here. False once the watch's check threw (kept in `stopped`).
+    /// Once the last row of a picture of several scans is read, gives back the memory of the
+    /// coefficients it kept that the heap would not keep for the next decode, a part at a time
+    /// under the watch: the decoder lets go of them (up to kMaxDecoderMemory) in one call that
+    /// gives their pages back, some 60 ms for 505 MiB here. Arrays the heap keeps (up to
+    /// kKeptCoefficients in all) stay present, so that the next decode of a photograph writes
+    /// into present pages instead of faulting each one in again. False once the watch's check
+    /// threw (kept in `stopped`).
     bool releaseCoefficients()
     {
+        size_t kept = 0;
         for (size_t i = 0; i < coefficientArrays; ++i) {
             const CoefficientRows& rows = coefficients[i];
             if (!rows.contiguous || rows.stride <= 0)
                 continue;
             char* from = rows.anchor + (rows.first - rows.anchorRow) * rows.stride;
             char* const to = rows.anchor + (rows.last + 1 - rows.anchorRow) * rows.stride;
+            const auto bytes = size_t(to - from);
+            if (bytes <= kHeapBlock && kept + bytes <= kKeptCoefficients) {
+                kept += bytes;
+                continue;
+            }
             for (; from < to; from += std::min<ptrdiff_t>(to - from, kReleaseStep)) {
                 if (!KeepDecoding(stopped))
                     return false;
@@ -132,6 +141,15 @@ struct JpegDecompressor
 private:
     /// Coefficients given back between two checks of the watch: a few milliseconds.
     static constexpr ptrdiff_t kReleaseStep = ptrdiff_t(16) << 20;
+    /// What of a picture's coefficients is left to the heap for the next decode: arrays that
+    /// come from it (up to 32 MiB each, as the program's start sets the heap,
+    /// SetStartHeapThresholds), up to the 64 MiB of free top it keeps. A phone's progressive
+    /// photograph of 12 million pixels holds 24 MiB of brightness and 12 MiB of colour: given
+    /// back, they were made present again in every decode, 9 000 faults. A larger array is
+    /// mapped on its own and unmapped in one call, and more in all would have the heap give
+    /// its top back in one call: those are given back here, under the watch.
+    static constexpr size_t kHeapBlock = size_t(32) << 20;
+    static constexpr size_t kKeptCoefficients = size_t(64) << 20;
     /// Coefficients made present between two checks of the watch: 16 pages. A fresh page
     /// took up to about 1 ms on a busy virtual machine whose host backs them slowly.
     static constexpr ptrdiff_t kPresentStep = ptrdiff_t(64) << 10;

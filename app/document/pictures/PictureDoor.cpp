@@ -32,6 +32,9 @@ PictureSize headerSize(const void* data, size_t size, int type)
     return form ? form->readSize(static_cast<const unsigned char*>(data), size) : PictureSize{};
 }
 
+/// The pictures this thread decoded (PicturesDecodedOnThisThread).
+thread_local uint64_t t_decoded = 0;
+
 /// Throws when `width` x `height` pixels are beyond the limits.
 void tooLarge(long long width, long long height, const wxString& name)
 {
@@ -146,6 +149,7 @@ wxImage DecodePicture(std::string_view data, int type, const wxString& name, uns
         ThrowDecoderMemoryRefusal(name);
     const wxSize size = demand.size;
     const PictureForm* form = FindPictureForm(type);
+    ++t_decoded;
     wxImage image = form->decode({data, name, form->readsReduced ? reduction : 1});
     if (!form->readsReduced && image.IsOk() && image.GetSize() == size)
         image = ReduceImage(image, reduction);
@@ -154,12 +158,19 @@ wxImage DecodePicture(std::string_view data, int type, const wxString& name, uns
     return image;
 }
 
+uint64_t PicturesDecodedOnThisThread()
+{
+    return t_decoded;
+}
+
 bool PictureDecodes(const std::string& data, int type, const wxString& name)
 {
     CheckPictureSize(data.data(), data.size(), type, name);
     const PictureForm* form = FindPictureForm(type);
-    if (form->decodes)
+    if (form->decodes) {
+        ++t_decoded;
         return form->decodes({data, name});
+    }
     // Read to its end as a whole decode reads it, into the fewest pixels.
     return DecodePicture(data, type, name, form->readsReduced ? kMaxPictureReduction : 1).IsOk();
 }

@@ -104,6 +104,10 @@ constexpr int kMaxKeptPictureSide = 3000;
 wxImage DecodePicture(std::string_view data, int type, const wxString& name,
                       unsigned reduction = 1);
 
+/// How many pictures the calling thread has decoded (DecodePicture and PictureDecodes that
+/// reached a form's reader): each thread counts its own, so that where a decode ran is known.
+uint64_t PicturesDecodedOnThisThread();
+
 /// Whether `data` decodes as DecodePicture decodes it, after CheckPictureSize, which throws
 /// as said there. JPEG and PNG pictures are run through their decoders a row at a time and
 /// keep no pixels (a JPEG at an eighth of its size); other types are decoded at the largest

@@ -1,5 +1,8 @@
 #include "app/editor/dialogs/CPreviewThread.h"
 
+#include "app/document/pictures/PictureDoor.h"
+
+#include <optional>
 #include <utility>
 
 namespace slx {
@@ -62,10 +65,16 @@ void CPreviewThread::run()
         const auto dropped = [this, request] { return m_ending || m_request != request; };
         // Nothing leaves the thread: a preview that cannot be decoded or handed over shows
         // none.
+        std::optional<PreviewPixels> pixels;
         try {
-            PreviewPixels pixels = m_decode(path, dropped);
-            if (!dropped())
-                m_ready(request, std::move(pixels));
+            pixels = m_decode(path, dropped);
+        } catch (...) {
+        }
+        // Counted before the preview shows.
+        m_decoded = PicturesDecodedOnThisThread();
+        try {
+            if (pixels && !dropped())
+                m_ready(request, std::move(*pixels));
         } catch (...) {
         }
     }

@@ -43,6 +43,9 @@ public:
     uint64_t Ask(std::string path);
     /// Drops the request under way: the cursor is on no file.
     void Drop();
+    /// How many pictures its thread has decoded through the door
+    /// (PicturesDecodedOnThisThread), as of its last decode's end.
+    uint64_t PicturesDecoded() const { return m_decoded; }
 
 private:
     static Decode DefaultDecode();
@@ -58,6 +61,7 @@ private:
     /// The number of the last request; a decode whose number differs is dropped.
     std::atomic<uint64_t> m_request{0};
     std::atomic<bool> m_ending{false};
+    std::atomic<uint64_t> m_decoded{0};
     std::thread m_thread;
 };
 

@@ -1,6 +1,11 @@
 #include "app/editor/dialogs/CPreviewThread.h"
 #include "app/editor/dialogs/PicturePreview.h"
 
+#include "app/core/CLogManager.h"
+#include "app/document/pictures/PictureDoor.h"
+
+#include "framework/platform/ILogManager.h"
+
 #include <wx/filedlg.h>
 
 #include <gtk/gtk.h>
@@ -23,6 +28,8 @@ struct ChooserPreview
     uint64_t request = 0;
     /// Made at the first file under the cursor; stopped when the chooser goes.
     std::unique_ptr<CPreviewThread> thread;
+    /// The pictures the chooser's thread had decoded when it opened.
+    uint64_t decodedBefore = 0;
 };
 
 using SharedPreview = std::shared_ptr<ChooserPreview>;
@@ -110,10 +117,25 @@ void onUpdatePreview(GtkFileChooser* chooser, gpointer data)
 }
 
 /// The chooser goes: the decode under way stops and its thread ends before the chooser's
-/// widgets do; what it decoded meanwhile finds no chooser.
+/// widgets do; what it decoded meanwhile finds no chooser. The log tells where its previews
+/// were decoded: on the preview's thread, none on the chooser's.
 void onChooserDestroyed(GtkWidget*, gpointer data)
 {
-    static_cast<SharedPreview*>(data)->reset();
+    SharedPreview& preview = *static_cast<SharedPreview*>(data);
+    if (!preview)
+        return;
+    const uint64_t onItsThread = preview->thread ? preview->thread->PicturesDecoded() : 0;
+    const uint64_t onTheChoosers = PicturesDecodedOnThisThread() - preview->decodedBefore;
+    preview.reset();
+    // Nothing unwinds into GTK.
+    try {
+        const std::string text = "Picture chooser closed: " + std::to_string(onItsThread)
+            + " pictures decoded on the preview's thread, " + std::to_string(onTheChoosers)
+            + " on the chooser's while it was open";
+        if (const tovu::P<tovu::ILogManager> log = tovu::ILogManager::global)
+            log->info(tovu::latin1Literal(CLogManager::kChannel), tovu::latin1String(text.c_str()));
+    } catch (...) {
+    }
 }
 
 void freePreview(gpointer data, GClosure*)
@@ -135,6 +157,7 @@ void AddPicturePreview(wxFileDialog& dialog)
     auto* preview = new SharedPreview(std::make_shared<ChooserPreview>());
     (*preview)->chooser = chooser;
     (*preview)->image = GTK_IMAGE(image);
+    (*preview)->decodedBefore = PicturesDecodedOnThisThread();
     // Freed once the chooser's handlers are, after its "destroy".
     g_signal_connect_data(chooser, "update-preview", G_CALLBACK(onUpdatePreview), preview,
                           freePreview, GConnectFlags(0));

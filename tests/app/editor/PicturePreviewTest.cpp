@@ -1,25 +1,34 @@
 // The choosers' preview without a chooser: a picture file becomes its preview fitted into the
 // square, what the door or the preview's memory refuses becomes none before it is decoded, a
-// decode stops once it is no longer wanted or its file changes, and the preview's thread
-// decodes only the file asked for last and ends without handing anything over.
+// decode stops once it is no longer wanted or its file changes, photographs previewed one
+// after another take no fresh pages, and the preview's thread decodes only the file asked for
+// last, counts what it decoded and ends without handing anything over.
 #include "app/editor/dialogs/CPreviewThread.h"
 #include "app/editor/dialogs/PicturePreview.h"
 
+#include "app/core/PresentPages.h"
+#include "app/core/start/StartHeap.h"
 #include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/PictureDoor.h"
+#include "app/document/pictures/PictureLimits.h"
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <wx/image.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace slx {
@@ -67,10 +76,18 @@ TEST(PicturePreviewTest, APictureFileBecomesItsPreviewAndWhatIsRefusedNoneUndeco
     ScratchFolder::write(folder / "too-wide.png", testing_support::FlatPng(30001, 10));
     // Its even rows take 240 MB while a reduced decode reads it.
     ScratchFolder::write(folder / "interlaced.png", testing_support::FlatPng(12000, 10000, true));
-    // A picture's start in a file larger than a preview may take.
+    // Small pictures in files larger than a preview's memory, a 16-bit LZW TIFF among them:
+    // mapped, their bytes count for nothing. One larger than the door reads shows none.
     ScratchFolder::write(folder / "huge.png",
                          EncodePicture(Filled(8, 8, 255, 0, 255), wxBITMAP_TYPE_PNG));
-    ASSERT_EQ(truncate((folder / "huge.png").c_str(), off_t(kMaxPreviewMemory) + 1), 0);
+    testing_support::RunCommand("convert -size 60x40 xc:magenta -depth 16 -compress LZW '"
+                                + folder / "huge.tif" + "'");
+    ScratchFolder::write(folder / "too-large.png",
+                         EncodePicture(Filled(8, 8, 255, 0, 255), wxBITMAP_TYPE_PNG));
+    for (const auto& [file, size] : {std::pair{"huge.png", kMaxPreviewMemory + 1},
+                                     {"huge.tif", kMaxPreviewMemory + 1},
+                                     {"too-large.png", kMaxPictureFileSize + 1}})
+        ASSERT_EQ(truncate((folder / file).c_str(), off_t(size)), 0);
     const struct
     {
         const char* file;
@@ -83,7 +100,8 @@ TEST(PicturePreviewTest, APictureFileBecomesItsPreviewAndWhatIsRefusedNoneUndeco
         {"tall.png", {64, 128}, true, 255, 0, 255},    {"text.png", {0, 0}, false, 0, 0, 0},
         {"missing.png", {0, 0}, false, 0, 0, 0},       {"", {0, 0}, false, 0, 0, 0},
         {"too-wide.png", {0, 0}, false, 0, 0, 0},      {"interlaced.png", {0, 0}, false, 0, 0, 0},
-        {"huge.png", {0, 0}, false, 0, 0, 0},
+        {"huge.png", {128, 128}, false, 255, 0, 255},  {"huge.tif", {128, 85}, false, 255, 0, 255},
+        {"too-large.png", {0, 0}, false, 0, 0, 0},
     };
     const CheckedAtEveryChance everyChance;
     for (const auto& c : cases) {
@@ -154,6 +172,61 @@ TEST(PicturePreviewTest, ADecodeStopsOnceItIsNoLongerWantedOrItsFileChanges)
     }
     ScratchFolder::write(path, noise);
     EXPECT_EQ(DecodePicturePreview(path).width, 128);
+}
+
+/// The page faults of the calling thread so far: fresh pages and pages of mapped files alike.
+long ThreadFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+/// With the heap's thresholds as the program's start sets them, previews each of `files` by
+/// turns on a thread of its own, as a chooser's cursor going from one to the next and back;
+/// exits with 0 when each preview after the first two rounds showed and took fewer than
+/// `most` page faults.
+[[noreturn]] void PreviewByTurnsAndExit(const std::vector<std::string>& files, long most)
+{
+    if (!SetStartHeapThresholds())
+        std::exit(2);
+    bool within = true;
+    std::thread([&] {
+        for (int round = 0; round < 4; ++round) {
+            for (const std::string& file : files) {
+                const long before = ThreadFaults();
+                const bool shown = DecodePicturePreview(file).IsOk();
+                const long faults = ThreadFaults() - before;
+                std::fprintf(stderr, "round %d, %s: %ld faults\n", round, file.c_str(), faults);
+                within = within && shown && (round < 2 || faults < most);
+            }
+        }
+    }).join();
+    std::exit(within ? 0 : 1);
+}
+
+// A chooser's cursor going from photograph to photograph: the bytes of the files are copied
+// into memory the preview's thread keeps once a second file of their size came, and a
+// progressive JPEG's coefficients stay in the heap, so that later previews take no fresh page.
+// Each mapping faulted its file's pages in anew (a fault for 16 pages), and coefficients given
+// back after every decode were made present again (a fault a page).
+TEST(PicturePreviewTest, PhotographsPreviewedOneAfterAnotherTakeNoFreshPages)
+{
+    if (!HeapCanGrowPresent())
+        GTEST_SKIP() << "malloc is not glibc's (a sanitizer's), whose heap the program's start "
+                        "sets up and which keeps what a decode let go of";
+    wxInitAllImageHandlers();
+    const ScratchFolder folder;
+    // Some 1.2 MB each: 20 faults or so a mapping.
+    for (const auto& [file, grain] : {std::pair{"a.jpg", 24}, {"b.jpg", 20}}) {
+        wxImage photo = testing_support::Photograph(1600, 1200, grain, {110, 110, 100});
+        photo.SetOption(wxIMAGE_OPTION_QUALITY, 95);
+        ScratchFolder::write(folder / file, EncodePicture(photo, wxBITMAP_TYPE_JPEG));
+    }
+    // 18 MiB of coefficients, 4 600 pages.
+    ScratchFolder::write(folder / "c.jpg", testing_support::EmptyScansJpeg(2048, 1536, 3, 2, true));
+    EXPECT_EXIT(PreviewByTurnsAndExit({folder / "a.jpg", folder / "b.jpg", folder / "c.jpg"}, 8),
+                ::testing::ExitedWithCode(0), "");
 }
 
 /// A decode that the test steps: the file "slow" decodes until it is no longer wanted and the
@@ -268,6 +341,7 @@ TEST(PreviewThreadTest, ThePreviewsThreadDecodesThroughTheDoorAndThrowsNothing)
         ready.push_back({request, pixels.width});
         changed.notify_all();
     });
+    const uint64_t decodedHere = PicturesDecodedOnThisThread();
     for (const char* file : {"small.png", "too-wide.png"}) {
         SCOPED_TRACE(file);
         const uint64_t request = thread.Ask(folder / file);
@@ -278,6 +352,10 @@ TEST(PreviewThreadTest, ThePreviewsThreadDecodesThroughTheDoorAndThrowsNothing)
         // The refused picture shows none: the door's refusal on this thread is no error.
         EXPECT_EQ(ready.back().second, std::string(file) == "small.png" ? 128 : 0);
     }
+    // Counted where it ran, before its preview was handed over: the small picture on the
+    // preview's thread (the refused one never reached its reader), none on the asking one.
+    EXPECT_EQ(thread.PicturesDecoded(), 1u);
+    EXPECT_EQ(PicturesDecodedOnThisThread(), decodedHere);
 }
 
 } // namespace

@@ -19,14 +19,17 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,6 +78,42 @@ Taken TakenBy(pid_t pid)
         ProcessorMilliseconds(process + "/task/" + std::to_string(pid) + "/stat");
     taken.processMilliseconds = ProcessorMilliseconds(process + "/stat");
     return taken;
+}
+
+/// What the program's log says of the last picture chooser that closed: how many pictures its
+/// preview's thread decoded, and how many the chooser's thread (the program's main thread)
+/// decoded while it was open. None while no chooser closed.
+std::optional<std::pair<long, long>> ChooserDecodes()
+{
+    std::ifstream log(std::filesystem::path(wxGetenv("XDG_DATA_HOME"))
+                      / "Tormelin Vantrel 2009/log.txt");
+    std::optional<std::pair<long, long>> last;
+    for (std::string line; std::getline(log, line);) {
+        const size_t at = line.find("Picture chooser closed: ");
+        long preview = 0;
+        long main = 0;
+        if (at != std::string::npos
+            && std::sscanf(line.c_str() + at,
+                           "Picture chooser closed: %ld pictures decoded on the preview's "
+                           "thread, %ld on the chooser's",
+                           &preview, &main)
+                == 2)
+            last = {preview, main};
+    }
+    return last;
+}
+
+/// Expects the log to say, once the chooser closed, that its preview's thread decoded at least
+/// `previews` pictures and the main thread none: counted in the program, whatever the load.
+void ExpectDecodedOnThePreviewsThreadOnly(long previews)
+{
+    std::optional<std::pair<long, long>> decodes;
+    ASSERT_TRUE(WaitUntil(kPatience, [&] { return (decodes = ChooserDecodes()).has_value(); }))
+        << "the log says nothing of the closed chooser's decodes";
+    std::cout << "decoded on the preview's thread " << decodes->first << ", on the main thread "
+              << decodes->second << "\n";
+    EXPECT_GE(decodes->first, previews);
+    EXPECT_EQ(decodes->second, 0) << "the main thread decoded a picture";
 }
 
 /// How many times slower this build runs the program than a release build:
@@ -236,6 +275,8 @@ TEST_P(ProgramPicturePreview, AHostilePictureUnderTheCursorLeavesTheChooserAnswe
     Press("Return");
     EXPECT_TRUE(WaitUntil(kPatience, [] { return !IsShown("Open image"); }))
         << "the chooser stayed";
+    // The small pictures' previews at least.
+    ExpectDecodedOnThePreviewsThreadOnly(2);
     EXPECT_TRUE(ShotWhen(window, shots + "-inserted",
                          [](const wxImage& shot) { return ShowsMagenta(shot, 40); })
                     .IsOk())
@@ -366,11 +407,11 @@ TEST_P(ProgramPicturePreviewBusy, ShowsBesideABusyProcessorWhileTheMainThreadDec
     std::cout << ordinary.name << " (" << bytes.size() << " bytes): main thread " << mainThread
               << " ms, other threads " << others << " ms\n";
     EXPECT_LE(mainThread, kThreadMilliseconds);
-    // The decode took its time elsewhere.
-    EXPECT_GT(others, mainThread);
     Press("Escape");
     EXPECT_TRUE(WaitUntil(kPatience, [] { return !IsShown("Open image"); }))
         << "the chooser stayed";
+    // The small picture's preview and this one's.
+    ExpectDecodedOnThePreviewsThreadOnly(2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Busy, ProgramPicturePreviewBusy, testing::ValuesIn(kOrdinary),

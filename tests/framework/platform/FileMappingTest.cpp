@@ -117,6 +117,44 @@ TEST(FileMapping, ChangedTellsAWriteAGrowthAndATruncation)
     }
 }
 
+TEST(FileMapping, CopiesTheBytesTheFileHoldsNowAndNoneItNoLongerHolds)
+{
+    const ScratchFolder folder;
+    const std::string path = folder / "file";
+    const std::string bytes = Pattern(3 * 4096 + 17);
+    ScratchFolder::write(path, bytes);
+    const CFileMapping mapping(path, bytes.size());
+    ASSERT_EQ(mapping.error(), 0);
+    // Written in place after the mapping: a copy reads what the file holds now.
+    const int file = open(path.c_str(), O_WRONLY);
+    ASSERT_EQ(pwrite(file, "xyz", 3, 5000), 3);
+    close(file);
+    const std::string now = bytes.substr(0, 5000) + "xyz" + bytes.substr(5003);
+    struct Case
+    {
+        uint64_t offset;
+        size_t size;
+        bool copied;
+    };
+    const Case cases[] = {
+        {0, bytes.size(), true},      {4090, 20, true},
+        {bytes.size() - 1, 1, true},  {bytes.size(), 0, true},
+        {bytes.size() - 1, 2, false}, {bytes.size() + 5, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.offset) + " + " + std::to_string(c.size));
+        std::string copy(c.size, '\0');
+        EXPECT_EQ(mapping.copy(c.offset, c.size, copy.data()), c.copied);
+        if (c.copied)
+            EXPECT_EQ(copy, now.substr(c.offset, c.size));
+    }
+    // Cut short: what lay past the new end is no longer there.
+    ASSERT_EQ(truncate(path.c_str(), 4096), 0);
+    std::string copy(8192, '\0');
+    EXPECT_FALSE(mapping.copy(0, copy.size(), copy.data()));
+    EXPECT_TRUE(mapping.copy(0, 4096, copy.data()));
+}
+
 TEST(FileMapping, MapsAtMostItsLimitAtATimeAndFreesItsPlaces)
 {
     const ScratchFolder folder;
