@@ -19,7 +19,9 @@ public:
 
     /// Lays `buffer` out as LayoutRichText does (it is not dirty afterwards) and, when runs
     /// of it are set in capitals, a fresh copy with them spelled out (SpellOutCapitals).
-    /// Returns the laid-out size in pixels of what Draw draws.
+    /// Text is measured by its printed shapes (CPrintedTextShapes), so the layout comes out
+    /// alike on every context, screen or print, at any scale. Returns the laid-out size in
+    /// pixels of what Draw draws.
     wxSize Layout(wxRichTextBuffer& buffer, wxDC& dc, int width, int height);
     /// Draws what the last Layout of `buffer` laid out, as DrawRichText does.
     void Draw(wxRichTextBuffer& buffer, wxDC& dc, int width, int height) const;
