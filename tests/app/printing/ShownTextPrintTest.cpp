@@ -212,6 +212,9 @@ struct Showing
     bool window;
     /// Device pixels per millimetre.
     double scale;
+    /// Of the bitmap: 2 makes a context of 192 pixels an inch, whose texts are laid out in
+    /// boxes of other sizes than a print's.
+    double bitmapScaleFactor = 1;
 };
 
 /// Paints the design's front as the design page does, into a bitmap or a window.
@@ -230,7 +233,8 @@ void Show(const TextDesign& design, const Showing& showing)
         front->Paint(info);
     };
     if (!showing.window) {
-        wxBitmap screen(side, side, 24);
+        wxBitmap screen;
+        screen.CreateWithDIPSize(wxSize(side, side), showing.bitmapScaleFactor, 24);
         wxMemoryDC dc(screen);
         paint(dc, &screen);
         return;
@@ -302,13 +306,15 @@ TEST_F(ShownTextPrintTest, TextsPrintAsAFreshPrintLaysThemOutWhateverShowedTheDe
         {"a bitmap at 100 %", false, kScreenPixelsPerMm},
         {"a bitmap at 200 %", false, 2 * kScreenPixelsPerMm},
         {"a window at 200 %", true, 2 * kScreenPixelsPerMm},
+        {"a bitmap of 192 pixels an inch", false, 2 * kScreenPixelsPerMm, 2},
     };
     for (const Showing& showing : showings) {
         SCOPED_TRACE(showing.name);
         const TextDesign shown = MakeTextDesign();
         Show(shown, showing);
         // The screen showed the lines a print breaks.
-        EXPECT_EQ(LaidOutLines(*shown.wrapped->GetRichTextBuffer()), freshLines);
+        if (showing.bitmapScaleFactor == 1)
+            EXPECT_EQ(LaidOutLines(*shown.wrapped->GetRichTextBuffer()), freshLines);
         const std::vector<PrintedWord> shownWords = PrintedWords(print(shown, "shown.pdf"));
         EXPECT_EQ(LinesWithin(shownWords, wrappedOnPage(shown)), freshLines);
         EXPECT_TRUE(SameWordsInPlace(freshWords, shownWords));
