@@ -405,7 +405,7 @@ void CGraphicTable::Paint(CPaintInfo& info)
         effects.SetGreyscale(true);
     UseAntialiasedText(effects);
     const bool everyRow = info.paintMode == PaintModeTableControl;
-    if (needsLayout(everyRow))
+    if (needsLayout(k, everyRow))
         layout(effects, k, everyRow);
 
     const ttm::CPoint size = GetSize();
@@ -441,6 +441,9 @@ void CGraphicTable::Paint(CPaintInfo& info)
 
 void CGraphicTable::layout(wxDC& dc, const wxRealPoint& k, bool everyRow)
 {
+    // The cells' boxes in pixels follow the scale.
+    if (k != m_layoutScale)
+        m_layoutNeeded = true;
     m_layoutScale = k;
     if (m_layoutNeeded) {
         double x = 0;
@@ -533,9 +536,9 @@ bool CGraphicTable::endsPastFrame(size_t row) const
     return m_rows[row]->m_position.y > m_size.y + kFitTolerance;
 }
 
-bool CGraphicTable::needsLayout(bool everyRow) const
+bool CGraphicTable::needsLayout(const wxRealPoint& k, bool everyRow) const
 {
-    if (m_layoutNeeded)
+    if (m_layoutNeeded || k != m_layoutScale)
         return true;
     if (m_measuredRows >= m_rows.size())
         return false;
@@ -544,10 +547,11 @@ bool CGraphicTable::needsLayout(bool everyRow) const
 
 int CGraphicTable::FirstRowCut(wxDC& dc)
 {
-    if (needsLayout(false)) {
+    const wxRealPoint k = PixelsPerMillimetre(dc);
+    if (needsLayout(k, false)) {
         CEffectGCDC effects(dc);
         UseAntialiasedText(effects);
-        layout(effects, PixelsPerMillimetre(dc), false);
+        layout(effects, k, false);
     }
     for (size_t row = 0; row < m_rows.size(); ++row) {
         if (endsPastFrame(row))

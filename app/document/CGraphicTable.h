@@ -301,8 +301,9 @@ private:
     /// Whether the laid-out text of the cell leaves ink past the frame's lower edge (beyond
     /// the tolerance).
     bool inksBelowFrame(const CCell& cell) const;
-    /// Whether a paint (of every row, or of those the frame shows) has rows to lay out.
-    bool needsLayout(bool everyRow) const;
+    /// Whether a paint at `k` pixels per millimetre (of every row, or of those the frame
+    /// shows) has rows to lay out; all of them when the last layout had another scale.
+    bool needsLayout(const wxRealPoint& k, bool everyRow) const;
     void paintCells(CPaintInfo& info, wxDC& dc, const ttm::CMatrix& tableToDevice, double scaleX,
                     double scaleY) const;
     void paintGrid(wxDC& dc, const ttm::CMatrix& tableToDevice) const;

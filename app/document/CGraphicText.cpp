@@ -248,7 +248,7 @@ void CGraphicText::paintText(CPaintInfo& info, const ttm::CRect& device)
     const double rotation = std::abs(m_rotation) > kTextLeastRotation ? m_rotation : 0;
     effects.SetTransformMatrix(GetLayoutMatrix(info, device, k, rotation, width, height));
     effects.SetClippingRegion(0, 0, width, std::max(height, 0));
-    if (m_buffer->IsDirty())
+    if (m_shown.NeedsLayout(*m_buffer, width, height))
         layoutText(effects, k, width, height);
     m_shown.Draw(*m_buffer, effects, width, height);
     effects.SetUserScale(1, 1);
@@ -261,7 +261,7 @@ bool CGraphicText::MeasureTextOverflow(wxDC& dc)
     const wxRealPoint k = GetPixelsPerMillimetre(dc);
     const int width = ToIntSaturated(m_size.x * k.x);
     const int height = ToIntSaturated(m_size.y * k.y);
-    if (width < 1 || !m_buffer->IsDirty())
+    if (width < 1 || !m_shown.NeedsLayout(*m_buffer, width, height))
         return m_textOverflow;
     CEffectGCDC effects(dc);
     UseAntialiasedText(effects);

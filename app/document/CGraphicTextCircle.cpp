@@ -73,7 +73,7 @@ void CGraphicTextCircle::paintCircularText(CPaintInfo& info, const ttm::CRect& d
     UseAntialiasedText(effects);
     // Not turned: the rotation moves where the text starts instead.
     effects.SetTransformMatrix(GetLayoutMatrix(info, device, k, 0, 0, 0));
-    if (m_buffer->IsDirty())
+    if (m_shown.NeedsLayout(*m_buffer, kLayoutBox, kLayoutBox))
         m_shown.Layout(*m_buffer, effects, kLayoutBox, kLayoutBox);
     effects.SetCircularText(true);
     effects.SetCircleCenter(0, 0);

@@ -3,6 +3,7 @@
 #include "app/document/RichTextCapitals.h"
 #include "app/document/RichTextLayout.h"
 
+#include "app/paint/CPrintedTextShapes.h"
 #include "app/paint/CairoTarget.h"
 
 #include <wx/dcgraph.h>
@@ -21,11 +22,20 @@ CShownRichText::~CShownRichText() = default;
 
 wxSize CShownRichText::Layout(wxRichTextBuffer& buffer, wxDC& dc, int width, int height)
 {
+    // Measured as a print measures it, on the screen too: the layout is then the print's
+    // whichever context made it, and the screen shows the lines a print breaks.
+    const CPrintedTextShapes printed(dc);
+    m_box = wxSize(width, height);
     // The buffer itself is laid out as well: only a layout marks it clean, so that a later
     // change shows as a dirty buffer again.
     const wxSize size = LayoutRichText(buffer, dc, width, height);
     m_spelledOut = SpellOutCapitals(buffer);
     return m_spelledOut ? LayoutRichText(*m_spelledOut, dc, width, height) : size;
+}
+
+bool CShownRichText::NeedsLayout(const wxRichTextBuffer& buffer, int width, int height) const
+{
+    return buffer.IsDirty() || m_box != wxSize(width, height);
 }
 
 void CShownRichText::Draw(wxRichTextBuffer& buffer, wxDC& dc, int width, int height) const

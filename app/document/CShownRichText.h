@@ -19,8 +19,13 @@ public:
 
     /// Lays `buffer` out as LayoutRichText does (it is not dirty afterwards) and, when runs
     /// of it are set in capitals, a fresh copy with them spelled out (SpellOutCapitals).
-    /// Returns the laid-out size in pixels of what Draw draws.
+    /// Text is measured by its printed shapes (CPrintedTextShapes), so the layout comes out
+    /// alike on every context, screen or print, at any scale. Returns the laid-out size in
+    /// pixels of what Draw draws.
     wxSize Layout(wxRichTextBuffer& buffer, wxDC& dc, int width, int height);
+    /// Whether `buffer` is to be laid out again before it is drawn in a box of `width` x
+    /// `height` pixels: it changed since the last Layout, or that one had another box.
+    bool NeedsLayout(const wxRichTextBuffer& buffer, int width, int height) const;
     /// Draws what the last Layout of `buffer` laid out, as DrawRichText does.
     void Draw(wxRichTextBuffer& buffer, wxDC& dc, int width, int height) const;
     /// Whether what the last Layout of `buffer` laid out `width` pixels wide and `height`
@@ -35,6 +40,8 @@ public:
 private:
     /// Null while the buffer is drawn itself.
     std::unique_ptr<wxRichTextBuffer> m_spelledOut;
+    /// The box of the last Layout; none before the first.
+    wxSize m_box = wxDefaultSize;
 };
 
 } // namespace slx

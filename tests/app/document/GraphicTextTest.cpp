@@ -524,7 +524,8 @@ TEST(GraphicTextTest, OverflowMarkShowsInEditorsUntilTheTextFits)
 TEST(GraphicTextTest, OverflowMarkFollowsTheTextsLowerEdge)
 {
     // The element's centre is at (25, 25) mm; its text begins at the turned top edge and the
-    // mark lies on the opposite side.
+    // mark lies on the opposite side. The first line holds most of the ink that the frame
+    // shows, whatever part of the third line shows below it.
     struct Case
     {
         double rotation;
@@ -541,7 +542,7 @@ TEST(GraphicTextTest, OverflowMarkFollowsTheTextsLowerEdge)
         SCOPED_TRACE(testing::Message() << c.rotation << " degrees, mirror-x " << c.mirrorX
                                         << ", mirror-y " << c.mirrorY);
         const tovu::P<CGraphicText> element =
-            place<CGraphicText>(40, 40, "Line\nLine\nLine\nLine\nLine\nLine\nLine\nLine\nLine");
+            place<CGraphicText>(40, 40, "MMMMMMMM\nLine\nLine\nLine\nLine\nLine\nLine\nLine\nLine");
         element->SetSize(40, 12);
         element->SetRotation(c.rotation);
         element->SetFlag(CGraphicBase::kMirrorX, c.mirrorX);
