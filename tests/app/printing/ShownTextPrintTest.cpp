@@ -313,8 +313,9 @@ TEST_F(ShownTextPrintTest, TextsPrintAsAFreshPrintLaysThemOutWhateverShowedTheDe
         const TextDesign shown = MakeTextDesign();
         Show(shown, showing);
         // The screen showed the lines a print breaks.
-        if (showing.bitmapScaleFactor == 1)
+        if (showing.bitmapScaleFactor == 1) {
             EXPECT_EQ(LaidOutLines(*shown.wrapped->GetRichTextBuffer()), freshLines);
+        }
         const std::vector<PrintedWord> shownWords = PrintedWords(print(shown, "shown.pdf"));
         EXPECT_EQ(LinesWithin(shownWords, wrappedOnPage(shown)), freshLines);
         EXPECT_TRUE(SameWordsInPlace(freshWords, shownWords));

@@ -100,9 +100,10 @@ protected:
         // a loaded machine are lost, as a user's are, who waits to see it. The list gives the
         // keyboard back to the text.
         Press("ctrl+shift+Tab Left Left alt+Down");
-        if (!busy)
+        if (!busy) {
             ASSERT_TRUE(WaitUntil(kPatience, [&] { return OtherWindows(window).size() > shown; }))
                 << "the colour list did not open";
+        }
         Press("End Up Return");
         Output("xdotool type --delay 0 Red");
         if (busy)

@@ -145,8 +145,9 @@ TEST(FileMapping, CopiesTheBytesTheFileHoldsNowAndNoneItNoLongerHolds)
         SCOPED_TRACE(std::to_string(c.offset) + " + " + std::to_string(c.size));
         std::string copy(c.size, '\0');
         EXPECT_EQ(mapping.copy(c.offset, c.size, copy.data()), c.copied);
-        if (c.copied)
+        if (c.copied) {
             EXPECT_EQ(copy, now.substr(c.offset, c.size));
+        }
     }
     // Cut short: what lay past the new end is no longer there.
     ASSERT_EQ(truncate(path.c_str(), 4096), 0);
