@@ -148,6 +148,11 @@ bool TiffLayout::Oversized() const
         && pieceBytes > kMaxTiffOversizedTile;
 }
 
+bool TiffLayout::RefusesByteCount(uint64_t count) const
+{
+    return count > (uint64_t(1) << 20) && (count - 4096) / 10 > pieceBytes;
+}
+
 uint32_t TiffLayout::BandRows() const
 {
     const uint64_t rows = std::max<uint64_t>(1, kBandPixels / std::max<uint32_t>(width, 1));

@@ -396,6 +396,10 @@ std::unique_ptr<ITiffPieceRows> MakeTiffPieceRows(const TiffPieceSources& source
     const TiffLayout& layout = sources.layout;
     TIFF* tiff = file.get();
     const std::span<const unsigned char> compressed = file.PieceBytes(piece);
+    // A piece read from its bytes is refused as libtiff refuses one it reads itself, before its
+    // data is copied or handed to a codec.
+    if (layout.reading != TiffLayout::Reading::Jpeg && layout.RefusesByteCount(compressed.size()))
+        return nullptr;
     switch (layout.reading) {
     case TiffLayout::Reading::StripRows:
         return std::make_unique<CScanlines>(plane == 0 ? file : *sources.planeFiles[plane - 1],

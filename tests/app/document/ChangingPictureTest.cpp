@@ -32,8 +32,13 @@ namespace {
 
 using testing_support::Deflated;
 using testing_support::EncodePicture;
+using testing_support::LittleEndianAt;
+using testing_support::PutLittleEndian;
 using testing_support::RunCommand;
 using testing_support::TiffFile;
+using testing_support::TiffValues;
+using testing_support::TiffValuesOf;
+using testing_support::WithTiffValues;
 
 /// Writes each of `versions` (all of one size) over the file at `path` in turn, in place and
 /// never truncated, as another program saving a new version over it, one write after the
@@ -75,69 +80,15 @@ private:
     std::thread m_thread;
 };
 
-/// The entry of `tag` in the first directory of `tiff` (little-endian, classic): where its
-/// values lie, how many there are and their bytes each.
-struct TiffValues
-{
-    size_t entry = 0;
-    size_t at = 0;
-    uint32_t count = 0;
-    unsigned width = 0;
-};
-
-uint32_t little(const std::string& bytes, size_t at, unsigned width)
-{
-    uint32_t value = 0;
-    for (unsigned i = width; i-- > 0;)
-        value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
-    return value;
-}
-
-void putLittle(std::string& bytes, size_t at, unsigned width, uint32_t value)
-{
-    for (unsigned i = 0; i < width; ++i)
-        bytes.at(at + i) = static_cast<char>(value >> (8 * i) & 0xff);
-}
-
-TiffValues tiffValues(const std::string& tiff, uint16_t tag)
-{
-    const size_t directory = little(tiff, 4, 4);
-    for (size_t i = 0; i < little(tiff, directory, 2); ++i) {
-        const size_t entry = directory + 2 + 12 * i;
-        if (little(tiff, entry, 2) != tag)
-            continue;
-        const unsigned width = little(tiff, entry + 2, 2) == 3 ? 2 : 4;
-        const uint32_t count = little(tiff, entry + 4, 4);
-        const size_t at = uint64_t(count) * width <= 4 ? entry + 8 : little(tiff, entry + 8, 4);
-        return {entry, at, count, width};
-    }
-    ADD_FAILURE() << "no tag " << tag;
-    return {};
-}
-
-/// `tiff` with each value of `tag` (the tiles' or the strips') replaced by `change(value)`.
-std::string withTiffValues(std::string tiff, std::initializer_list<uint16_t> tags,
-                           const std::function<uint32_t(uint32_t)>& change)
-{
-    for (const uint16_t tag : tags) {
-        const TiffValues values = tiffValues(tiff, tag);
-        for (uint32_t i = 0; i < values.count; ++i) {
-            const size_t at = values.at + size_t(i) * values.width;
-            putLittle(tiff, at, values.width, change(little(tiff, at, values.width)));
-        }
-    }
-    return tiff;
-}
-
 constexpr uint16_t kOffsetTags[] = {273, 324};
 constexpr uint16_t kCountTags[] = {279, 325};
 
 /// The tag of `tags` that `tiff` holds.
 uint16_t tagOf(const std::string& tiff, const uint16_t (&tags)[2])
 {
-    const size_t directory = little(tiff, 4, 4);
-    for (size_t i = 0; i < little(tiff, directory, 2); ++i) {
-        const uint32_t tag = little(tiff, directory + 2 + 12 * i, 2);
+    const size_t directory = LittleEndianAt(tiff, 4, 4);
+    for (size_t i = 0; i < LittleEndianAt(tiff, directory, 2); ++i) {
+        const uint32_t tag = LittleEndianAt(tiff, directory + 2 + 12 * i, 2);
         if (tag == tags[0] || tag == tags[1])
             return static_cast<uint16_t>(tag);
     }
@@ -154,21 +105,21 @@ std::vector<std::pair<const char*, std::string>> lyingTiffs(const std::string& t
     const auto size = static_cast<uint32_t>(tiff.size());
     // The table of byte counts read where the offsets lie: counts as large as the offsets.
     std::string moved = tiff;
-    const TiffValues offsetValues = tiffValues(tiff, offsets);
-    const TiffValues countValues = tiffValues(tiff, counts);
+    const TiffValues offsetValues = TiffValuesOf(tiff, offsets);
+    const TiffValues countValues = TiffValuesOf(tiff, counts);
     if (offsetValues.width == countValues.width)
-        putLittle(moved, countValues.entry + 8, 4, static_cast<uint32_t>(offsetValues.at));
+        PutLittleEndian(moved, countValues.entry + 8, 4, static_cast<uint32_t>(offsetValues.at));
     std::string larger = tiff;
-    const TiffValues width = tiffValues(tiff, 256);
-    putLittle(larger, width.at, width.width, little(tiff, width.at, width.width) * 2);
+    const TiffValues width = TiffValuesOf(tiff, 256);
+    PutLittleEndian(larger, width.at, width.width, LittleEndianAt(tiff, width.at, width.width) * 2);
     return {
         {"byte counts of 2 GiB",
-         withTiffValues(tiff, {counts}, [](uint32_t) { return 0x7fffffffu; })},
+         WithTiffValues(tiff, {counts}, [](uint32_t) { return 0x7fffffffu; })},
         {"offsets past the end",
-         withTiffValues(tiff, {offsets}, [size](uint32_t) { return size + 4096; })},
+         WithTiffValues(tiff, {offsets}, [size](uint32_t) { return size + 4096; })},
         {"offsets and counts reversed",
-         withTiffValues(tiff, {offsets, counts}, [](uint32_t value) { return ~value; })},
-        {"pieces of no bytes", withTiffValues(tiff, {counts}, [](uint32_t) { return 0u; })},
+         WithTiffValues(tiff, {offsets, counts}, [](uint32_t value) { return ~value; })},
+        {"pieces of no bytes", WithTiffValues(tiff, {counts}, [](uint32_t) { return 0u; })},
         {"the counts' table moved", moved},
         {"a picture twice as wide", larger},
     };
