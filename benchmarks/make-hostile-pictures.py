@@ -228,12 +228,13 @@ def shared_tiles(width, height, samples, tile, separate=False):
     return make([data] + [(at, len(data))] * (count - 1))
 
 
-def ordered_tiles(width, height, samples, tile, order, separate=False, strips=False):
+def ordered_tiles(width, height, samples, tile, order, separate=False, strips=False, pad=0):
     """A deflated TIFF of `width` x `height` pixels of `samples` 8-bit samples (grey, RGB or RGBA)
     in tiles of `tile` pixels a side (or strips of one row with `strips`), of each plane apart
     with `separate`, whose tables point at the pieces' data as `order` says: 'shared', one piece
     of data for all; 'repeated', seven by turns; 'shuffled', each piece its own data stored in a
-    random order; 'reversed', each its own stored from the last piece to the first."""
+    random order; 'reversed', each its own stored from the last piece to the first. Each piece's
+    data starts with `pad` bytes of empty stored blocks."""
     piece_width, piece_height = (width, 1) if strips else (tile, tile)
     across = (width + piece_width - 1) // piece_width
     down = (height + piece_height - 1) // piece_height
@@ -241,6 +242,7 @@ def ordered_tiles(width, height, samples, tile, order, separate=False, strips=Fa
     size = piece_width * piece_height * (1 if separate else samples)
     kinds = 1 if order == 'shared' else 7 if order == 'repeated' else 256
     blobs = [zlib.compress(bytes([(37 * kind) & 255]) * size, 9) for kind in range(kinds)]
+    blobs = [blob[:2] + b'\0\0\0\xff\xff' * (pad // 5) + blob[2:] for blob in blobs]
     photometric = {1: 1, 3: 2, 4: 2}[samples]
     extra = [(338, 3, [2])] if samples == 4 else []
     make = lambda pieces: tiff(width, height, samples, photometric, 8, pieces, extra=extra,
@@ -372,6 +374,12 @@ def inserted_only():
     # rows of four planes.
     yield 'tiff-16x16-tiles-planes-shared-10944', seeds.wx_tiff, 'tif', ordered_tiles(
         10944, 10944, 3, 16, 'shared', True)
+    # The 16 512 grey tiles of 16 x 16 pixels of a picture of 2 064 x 2 048 (more than libtiff
+    # reads tables of at once) at one piece of data whose blocks are empty but the last: just
+    # under a megabyte, which libtiff reads of a piece, and 2 MiB, which it refuses.
+    for size, pad in (('1-mib', (1 << 20) - 64), ('2-mib', 2 << 20)):
+        yield 'tiff-16x16-tiles-grey-shared-%s' % size, seeds.wx_tiff, 'tif', ordered_tiles(
+            2064, 2048, 1, 16, 'shared', pad=pad)
     for order in ('repeated', 'shuffled', 'reversed'):
         yield 'tiff-16x16-tiles-planes-%s-at-limit' % order, seeds.wx_tiff, 'tif', ordered_tiles(
             12000, 10000, 3, 16, order, True)
