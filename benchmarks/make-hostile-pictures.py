@@ -8,9 +8,9 @@ the pixel limit, a photo cut short, a BMP with far fewer pixel bytes than it dec
 pictures in forms designs do not show, a JPEG of 101 scans beside a good picture, and the
 program's clipboard data of 53 000, 106 000 and 213 353 lines beside 1.49 MB of noise. For
 `project_load_benchmark --open` (the ".slxprj" files) and `--paste` (the ".zip" ones). Beside
-them every form at its limits, and TIFF tiles of every size and compression (made by libtiff's
-tiffcp), as files inserted or pasted from another program (the "insert-" files, for `--keep`
-and `--show`).
+them every form at its limits, TIFF tiles of every size and compression (made by libtiff's
+tiffcp) and tables of tiles pointing at their data in every order, as files inserted or pasted
+from another program (the "insert-" files, for `--keep` and `--show`).
 
     python3 benchmarks/make-hostile-pictures.py FOLDER
 """
@@ -187,6 +187,19 @@ def noise_tiff(folder, side, bilevel=False):
     return path
 
 
+def rewritten(data, options):
+    """The TIFF `data` written again by libtiff's tiffcp with `options` (its pieces kept as
+    they are compressed)."""
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, 'source.tif')
+        path = os.path.join(folder, 'written.tif')
+        with open(source, 'wb') as f:
+            f.write(data)
+        subprocess.run(['tiffcp', '-m', '0'] + options + [source, path], check=True)
+        with open(path, 'rb') as f:
+            return f.read()
+
+
 def tiffcp(source, compression, tile):
     """The TIFF file `source` written again by libtiff's tiffcp in tiles of `tile` pixels a
     side, compressed as tiffcp's -c says."""
@@ -213,6 +226,48 @@ def shared_tiles(width, height, samples, tile, separate=False):
     # The one tile's data follows the directory and its tables.
     at = len(make([(0, 0)] * count))
     return make([data] + [(at, len(data))] * (count - 1))
+
+
+def ordered_tiles(width, height, samples, tile, order, separate=False, strips=False, pad=0):
+    """A deflated TIFF of `width` x `height` pixels of `samples` 8-bit samples (grey, RGB or RGBA)
+    in tiles of `tile` pixels a side (or strips of one row with `strips`), of each plane apart
+    with `separate`, whose tables point at the pieces' data as `order` says: 'shared', one piece
+    of data for all; 'repeated', seven by turns; 'shuffled', each piece its own data stored in a
+    random order; 'reversed', each its own stored from the last piece to the first. Each piece's
+    data starts with `pad` bytes of empty stored blocks."""
+    piece_width, piece_height = (width, 1) if strips else (tile, tile)
+    across = (width + piece_width - 1) // piece_width
+    down = (height + piece_height - 1) // piece_height
+    count = across * down * (samples if separate else 1)
+    size = piece_width * piece_height * (1 if separate else samples)
+    kinds = 1 if order == 'shared' else 7 if order == 'repeated' else 256
+    blobs = [zlib.compress(bytes([(37 * kind) & 255]) * size, 9) for kind in range(kinds)]
+    blobs = [blob[:2] + b'\0\0\0\xff\xff' * (pad // 5) + blob[2:] for blob in blobs]
+    photometric = {1: 1, 3: 2, 4: 2}[samples]
+    extra = [(338, 3, [2])] if samples == 4 else []
+    make = lambda pieces: tiff(width, height, samples, photometric, 8, pieces, extra=extra,
+                               tile=None if strips else (piece_width, piece_height),
+                               rows=1 if strips else None, separate=separate)
+    at = len(make([(0, 0)] * count))
+    if order in ('shared', 'repeated'):
+        starts = [at + sum(len(b) for b in blobs[:kind]) for kind in range(kinds)]
+        data = b''.join(blobs)
+        pieces = [(starts[i % kinds], len(blobs[i % kinds])) for i in range(count)]
+    else:
+        stored = list(range(count))
+        if order == 'shuffled':
+            random.Random(121).shuffle(stored)
+        else:
+            stored.reverse()
+        offsets = [0] * count
+        parts = []
+        for piece in stored:
+            offsets[piece] = at
+            parts.append(blobs[piece % kinds])
+            at += len(parts[-1])
+        data = b''.join(parts)
+        pieces = [(offsets[i], len(blobs[i % kinds])) for i in range(count)]
+    return make(pieces) + data
 
 
 def photo_tiffs(width, height):
@@ -312,6 +367,28 @@ def inserted_only():
     yield 'tiff-16x16-tiles-rgb-at-limit', seeds.wx_tiff, 'tif', shared_tiles(12000, 10000, 3, 16)
     yield 'tiff-16x16-tiles-planes-at-limit', seeds.wx_tiff, 'tif', shared_tiles(
         12000, 10000, 3, 16, True)
+    # The same tables of 16 x 16 tiles pointing at their data in every order a file may give:
+    # all at one piece of data (the largest square picture that takes, 10 944 pixels a side),
+    # at seven by turns, each at its own in a random order or from the last to the first;
+    # big-endian (written again by tiffcp); and the most strips the picture at the limit takes,
+    # rows of four planes.
+    yield 'tiff-16x16-tiles-planes-shared-10944', seeds.wx_tiff, 'tif', ordered_tiles(
+        10944, 10944, 3, 16, 'shared', True)
+    # The 16 512 grey tiles of 16 x 16 pixels of a picture of 2 064 x 2 048 (more than libtiff
+    # reads tables of at once) at one piece of data whose blocks are empty but the last: just
+    # under a megabyte, which libtiff reads of a piece, and 2 MiB, which it refuses.
+    for size, pad in (('1-mib', (1 << 20) - 64), ('2-mib', 2 << 20)):
+        yield 'tiff-16x16-tiles-grey-shared-%s' % size, seeds.wx_tiff, 'tif', ordered_tiles(
+            2064, 2048, 1, 16, 'shared', pad=pad)
+    for order in ('repeated', 'shuffled', 'reversed'):
+        yield 'tiff-16x16-tiles-planes-%s-at-limit' % order, seeds.wx_tiff, 'tif', ordered_tiles(
+            12000, 10000, 3, 16, order, True)
+    yield 'tiff-16x16-tiles-rgb-shuffled-at-limit', seeds.wx_tiff, 'tif', ordered_tiles(
+        12000, 10000, 3, 16, 'shuffled')
+    yield 'tiff-16x16-tiles-planes-big-endian', seeds.wx_tiff, 'tif', rewritten(
+        ordered_tiles(12000, 10000, 3, 16, 'reversed', True), ['-B'])
+    yield 'tiff-one-row-strips-rgba-planes-at-limit', seeds.wx_tiff, 'tif', ordered_tiles(
+        4000, 30000, 4, None, 'shuffled', True, strips=True)
     # Tiles of 16 pixels one way and 16 384 the other over a grey picture at the pixel limit:
     # 750 tall tiles side by side, each decoded whole, or 625 wide ones one above the other.
     yield 'tiff-16x16384-tiles-grey-at-limit', seeds.wx_tiff, 'tif', shared_tiles(

@@ -512,7 +512,8 @@ wxImage decodeBmp(const PictureRequest& request)
     const auto* bytes = reinterpret_cast<const unsigned char*>(request.bytes.data());
     const size_t size = request.bytes.size();
     BmpHeader bmp;
-    if (!readBmpHeader(bytes, size, bmp))
+    if (!readBmpHeader(bytes, size, bmp)
+        || !request.IsCheckedSize(bmp.width, std::llabs(static_cast<long long>(bmp.height))))
         return wxImage();
     return bmp.bitsPerPixel < 16 ? decodePaletteBmp(bytes, size, bmp, request.reduction)
                                  : decodeDirectBmp(bytes, size, bmp, request.reduction);

@@ -3,6 +3,8 @@
 #include "app/document/pictures/CDecodeWatch.h"
 #include "app/document/pictures/PictureLimits.h"
 
+#include "app/core/PresentPages.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -165,36 +167,66 @@ CTiffFile::~CTiffFile()
         TIFFClose(m_tiff);
 }
 
+bool CTiffFile::ForEachPiece(uint32_t pieces, const Each& each) const
+{
+    const uint64_t size = m_input.size;
+    for (uint32_t piece = 0; piece < pieces && !failed; ++piece) {
+        if (piece % kTiffPiecesBetweenChecks == 0)
+            CDecodeWatch::Check();
+        uint64_t offset = 0;
+        uint64_t count = 0;
+        if (m_pieces) {
+            offset = m_pieces[piece].offset;
+            count = m_pieces[piece].count;
+        } else if (m_tables.IsRead()) {
+            offset = m_tables.Offset(piece);
+            count = m_tables.ByteCount(piece);
+        } else {
+            offset = TIFFGetStrileOffset(m_tiff, piece);
+            count = TIFFGetStrileByteCount(m_tiff, piece);
+        }
+        if (offset > size || count > size - offset || count == 0 || failed
+            || !each(piece, offset, count))
+            return false;
+    }
+    return !failed;
+}
+
+uint64_t CTiffFile::ReadPieces(uint32_t pieces)
+{
+    m_pieces.reset();
+    if (m_input.size > UINT32_MAX)
+        return 0;
+    auto kept = std::make_unique_for_overwrite<Piece[]>(pieces);
+    uint64_t largest = 0;
+    const bool read = ForEachPiece(pieces, [&](uint32_t piece, uint64_t offset, uint64_t count) {
+        // Fresh pages cost less made present a band at once than each faulted in.
+        if (piece % kTiffPiecesBetweenChecks == 0)
+            MakePagesPresent(&kept[piece],
+                             std::min(pieces - piece, kTiffPiecesBetweenChecks) * sizeof(Piece));
+        kept[piece] = {static_cast<uint32_t>(offset), static_cast<uint32_t>(count)};
+        largest = std::max(largest, count);
+        return true;
+    });
+    if (!read)
+        return 0;
+    m_pieces = std::move(kept);
+    return largest;
+}
+
 uint64_t CTiffFile::PieceOffset(uint32_t piece) const
 {
-    return m_tables.IsRead() ? m_tables.Offset(piece) : TIFFGetStrileOffset(m_tiff, piece);
+    return m_pieces[piece].offset;
 }
 
 uint64_t CTiffFile::PieceByteCount(uint32_t piece) const
 {
-    return m_tables.IsRead() ? m_tables.ByteCount(piece) : TIFFGetStrileByteCount(m_tiff, piece);
+    return m_pieces[piece].count;
 }
 
 std::span<const unsigned char> CTiffFile::PieceBytes(uint32_t piece) const
 {
-    return {m_input.data + PieceOffset(piece), PieceByteCount(piece)};
-}
-
-uint64_t CTiffFile::LargestPiece(uint32_t pieces) const
-{
-    const uint64_t size = m_input.size;
-    uint64_t largest = 0;
-    for (uint32_t piece = 0; piece < pieces && !failed; ++piece) {
-        if (piece % kTiffPiecesBetweenChecks == 0)
-            CDecodeWatch::Check();
-        const uint64_t offset = PieceOffset(piece);
-        const uint64_t count = PieceByteCount(piece);
-        // libtiff reads no piece of no bytes.
-        if (offset > size || count > size - offset || count == 0 || failed)
-            return 0;
-        largest = std::max(largest, count);
-    }
-    return largest;
+    return {m_input.data + m_pieces[piece].offset, m_pieces[piece].count};
 }
 
 PictureSize CTiffFile::Size() const

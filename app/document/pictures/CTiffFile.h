@@ -1,5 +1,5 @@
 // A TIFF in memory opened by libtiff: its first directory, its allocations bounded, its
-// messages kept from the process, and the tables of its pieces read as they are asked for.
+// messages kept from the process, and the offsets and byte counts of its pieces read once.
 #pragma once
 
 #include "app/document/pictures/CTiffPieceTables.h"
@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <span>
 
 #include <tiffio.h>
@@ -26,12 +28,19 @@ TIFFOpenOptions* TiffOpenOptions(bool& failed);
 /// The first directory of a TIFF in memory, opened by libtiff with its allocations bounded
 /// by kMaxDecoderMemory and its messages kept from the process (an error sets `failed`).
 /// Read through copies of its pieces, or with `mapped` in place. The tables of its pieces'
-/// offsets and byte counts are read as they are asked for (a file may give millions of
-/// pieces): a table that cannot be read is an error then. A table that lists fewer pieces
-/// than the picture has is an error at once.
+/// offsets and byte counts are read when asked for (a file may give millions of pieces), each
+/// value once: its bytes may change meanwhile (a mapped file another program writes), and
+/// what was read and checked is what is used. A table that lists fewer pieces than the
+/// picture has is an error at once.
 class CTiffFile
 {
 public:
+    /// Bytes of its own memory a piece's offset and byte count take once read (ReadPieces).
+    static constexpr uint64_t kKeptBytesPerPiece = 8;
+    /// What ForEachPiece hands on for each piece, in order: its offset and byte count; false
+    /// stops the walk.
+    using Each = std::function<bool(uint32_t piece, uint64_t offset, uint64_t count)>;
+
     /// The `size` bytes at `data`, which must outlive it; with `stopped` its reads are watched
     /// (ReadMayGoOn).
     CTiffFile(const unsigned char* data, size_t size, std::exception_ptr* stopped = nullptr,
@@ -42,29 +51,49 @@ public:
 
     /// Null where libtiff cannot open it.
     TIFF* get() const { return m_tiff; }
+    std::span<const unsigned char> Bytes() const { return {m_input.data, m_input.size}; }
     /// Whether the tables of the pieces are read from the file's bytes (CTiffPieceTables): its
     /// pieces are then decoded from their bytes (TIFFReadFromUserBuffer), never through
     /// libtiff's tables.
     bool ReadsOwnTables() const { return m_tables.IsRead(); }
+    /// Hands the offset and byte count of each of its first `pieces` pieces to `each` in order,
+    /// each read once: from what ReadPieces kept, else from the file's own tables or libtiff's.
+    /// Stops, false, at the first piece that has no bytes or lies past the file's end (libtiff
+    /// reads no piece of no bytes), or where the tables cannot be read (damage), or where
+    /// `each` stops it. Checks the watch every kTiffPiecesBetweenChecks pieces, and throws what
+    /// it throws.
+    bool ForEachPiece(uint32_t pieces, const Each& each) const;
+    /// Reads the offsets and byte counts of its first `pieces` pieces as ForEachPiece does and
+    /// keeps them in memory of its own (kKeptBytesPerPiece a piece, made present a band at a
+    /// time under the watch): what the pieces' accessors below give after, whatever the bytes
+    /// hold by then. The size of the largest compressed data among them; 0, keeping nothing,
+    /// for damage (also of a file of 4 GiB or more, which no way into the program brings).
+    /// Throws what the watch throws.
+    uint64_t ReadPieces(uint32_t pieces);
+    /// Of a piece ReadPieces kept.
     uint64_t PieceOffset(uint32_t piece) const;
     uint64_t PieceByteCount(uint32_t piece) const;
-    /// The compressed data of a piece that lies within the file (LargestPiece).
+    /// The compressed data of a piece ReadPieces kept.
     std::span<const unsigned char> PieceBytes(uint32_t piece) const;
-    /// The size of the largest compressed data of its first `pieces` pieces; 0 when a piece
-    /// has no bytes or lies beyond the file's end, or the tables cannot be read (damage). Checks the watch as
-    /// it reads the tables, and throws what it throws.
-    uint64_t LargestPiece(uint32_t pieces) const;
     /// Its first directory's size.
     PictureSize Size() const;
 
     bool failed = false;
 
 private:
+    struct Piece
+    {
+        uint32_t offset;
+        uint32_t count;
+    };
+    static_assert(sizeof(Piece) == kKeptBytesPerPiece);
+
     TIFF* open(bool mapped, bool tablesOnDemand);
 
     MemoryInput m_input;
     TIFF* m_tiff = nullptr;
     CTiffPieceTables m_tables;
+    std::unique_ptr<Piece[]> m_pieces;
 };
 
 } // namespace slx

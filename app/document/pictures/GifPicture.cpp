@@ -197,26 +197,32 @@ PictureSize gifSize(const unsigned char* data, size_t size)
     return gif.IsOk() ? gif.Size() : PictureSize{};
 }
 
-/// The even rows of an interlaced first picture, which a reduced decode keeps as read, an
-/// index a pixel, until the last pass.
-uint64_t gifReducedMemory(const unsigned char* data, size_t size)
+/// The even rows of the interlaced first picture of `gif`, which a reduced decode keeps as
+/// read, an index a pixel, until the last pass; 0 for another.
+uint64_t gifEvenRows(const CGifReader& gif)
 {
-    const CGifReader gif(data, size);
     if (!gif.IsOk() || !gif.Interlaced())
         return 0;
     const PictureSize picture = gif.Size();
     return uint64_t(picture.height + 1) / 2 * uint64_t(picture.width);
 }
 
+uint64_t gifReducedMemory(const unsigned char* data, size_t size)
+{
+    return gifEvenRows(CGifReader(data, size));
+}
+
 /// The first picture of a GIF, decoded by giflib at the request's reduction; invalid when
-/// it does not decode. Throws what stopped the decode.
+/// it does not decode or is not the one checked. Throws what stopped the decode.
 wxImage decodeGif(const PictureRequest& request)
 {
     std::exception_ptr stopped;
     CGifReader gif(reinterpret_cast<const unsigned char*>(request.bytes.data()),
                    request.bytes.size(), &stopped);
     wxImage image;
-    if (gif.IsOk() && !gif.Decode(request.reduction, image))
+    const bool asChecked = gif.IsOk() && request.IsCheckedSize(gif.Size().width, gif.Size().height)
+        && (request.reduction <= 1 || gifEvenRows(gif) <= request.workingMemory);
+    if (asChecked && !gif.Decode(request.reduction, image))
         image.Destroy();
     if (stopped)
         std::rethrow_exception(stopped);

@@ -420,11 +420,14 @@ void cmykToRgb(const JSAMPLE* cmyk, unsigned char* rgb, size_t pixels)
 }
 
 /// Where the rows of a decode go: with `keep`, into `image` at 1/`reduction` of the
-/// picture's size; otherwise nowhere. Lives outside the readers' jump frames, as their
-/// buffers must: `row` holds a row as the decoder gives it, `rgb` a CMYK one turned into RGB
-/// on its way into the reducer.
+/// picture's size; otherwise nowhere. Of the picture the door checked (`request`). Lives
+/// outside the readers' jump frames, as their buffers must: `row` holds a row as the decoder
+/// gives it, `rgb` a CMYK one turned into RGB on its way into the reducer.
 struct JpegOutput
 {
+    explicit JpegOutput(const PictureRequest& request) : request(request) {}
+
+    const PictureRequest& request;
     bool keep = false;
     unsigned reduction = 1;
     wxImage image;
@@ -438,14 +441,17 @@ struct JpegOutput
 /// left of the reduction, by a CRowReducer), or without an image at an eighth of the size,
 /// keeping no pixels. Either way the markers and every coded block are read as a full decode
 /// reads them (a fault there fails both), and the output colours are those the toolkit's
-/// decoder asks for, whose conversion can fail as well. False for damage and past the limits.
+/// decoder asks for, whose conversion can fail as well. False for damage, past the limits and
+/// for a header other than the one checked.
 bool readJpeg(JpegDecompressor& jpeg, JpegOutput& output)
 {
     if (setjmp(jpeg.failure.jump))
         return false;
     jpeg.setSource();
     jpeg_decompress_struct& info = jpeg.info;
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK
+        || !output.request.IsCheckedSize(info.image_width, info.image_height)
+        || jpegWorkingMemory(jpeg) > output.request.workingMemory)
         return false;
     wxImage* image = output.keep ? &output.image : nullptr;
     const unsigned scale = image ? dctScale(output.reduction) : 8;
@@ -518,7 +524,7 @@ bool jpegDecodes(const PictureRequest& request)
 {
     JpegDecompressor jpeg(reinterpret_cast<const unsigned char*>(request.bytes.data()),
                           request.bytes.size());
-    JpegOutput output;
+    JpegOutput output(request);
     const bool decodes = readJpeg(jpeg, output);
     throwWhatStopped(jpeg, request.name);
     return decodes;
@@ -530,7 +536,7 @@ wxImage decodeJpeg(const PictureRequest& request)
 {
     JpegDecompressor jpeg(reinterpret_cast<const unsigned char*>(request.bytes.data()),
                           request.bytes.size());
-    JpegOutput output;
+    JpegOutput output(request);
     output.keep = true;
     output.reduction = request.reduction;
     const bool decoded = readJpeg(jpeg, output);

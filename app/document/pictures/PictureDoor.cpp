@@ -96,9 +96,7 @@ PictureDemand CheckPictureDemand(const void* data, size_t size, int type, const 
 uint64_t PictureDemand::MemoryAt(unsigned reduction) const
 {
     const wxSize given = ReducedPictureSize(size, std::max(1u, reduction));
-    const uint64_t working =
-        reduction > 1 ? std::max(workingMemory, reducedWorkingMemory) : workingMemory;
-    return working + uint64_t(given.x) * uint64_t(given.y) * pixelBytes;
+    return WorkingMemoryAt(reduction) + uint64_t(given.x) * uint64_t(given.y) * pixelBytes;
 }
 
 wxSize CheckPictureSize(const void* data, size_t size, int type, const wxString& name)
@@ -149,8 +147,13 @@ wxImage DecodePicture(std::string_view data, int type, const wxString& name, uns
         ThrowDecoderMemoryRefusal(name);
     const wxSize size = demand.size;
     const PictureForm* form = FindPictureForm(type);
+    const unsigned read = form->readsReduced ? reduction : 1;
     ++t_decoded;
-    wxImage image = form->decode({data, name, form->readsReduced ? reduction : 1});
+    wxImage image = form->decode({.bytes = data,
+                                  .name = name,
+                                  .reduction = read,
+                                  .size = size,
+                                  .workingMemory = demand.WorkingMemoryAt(read)});
     if (!form->readsReduced && image.IsOk() && image.GetSize() == size)
         image = ReduceImage(image, reduction);
     if (!image.IsOk() || image.GetSize() != ReducedPictureSize(size, reduction))
@@ -165,11 +168,14 @@ uint64_t PicturesDecodedOnThisThread()
 
 bool PictureDecodes(const std::string& data, int type, const wxString& name)
 {
-    CheckPictureSize(data.data(), data.size(), type, name);
+    const PictureDemand demand = CheckPictureDemand(data.data(), data.size(), type, name);
     const PictureForm* form = FindPictureForm(type);
     if (form->decodes) {
         ++t_decoded;
-        return form->decodes({data, name});
+        return form->decodes({.bytes = data,
+                              .name = name,
+                              .size = demand.size,
+                              .workingMemory = demand.workingMemory});
     }
     // Read to its end as a whole decode reads it, into the fewest pixels.
     return DecodePicture(data, type, name, form->readsReduced ? kMaxPictureReduction : 1).IsOk();

@@ -41,7 +41,13 @@ struct PictureDemand
     unsigned pixelBytes = 4;
 
     PictureCost Cost() const { return {uint64_t(size.x) * uint64_t(size.y), workingMemory}; }
-    /// The memory a decode at 1/`reduction` holds: its decoder's (reduced or not) and the
+    /// The memory its decoder works in at 1/`reduction`: reduced or not.
+    uint64_t WorkingMemoryAt(unsigned reduction) const
+    {
+        return reduction > 1 && reducedWorkingMemory > workingMemory ? reducedWorkingMemory
+                                                                     : workingMemory;
+    }
+    /// The memory a decode at 1/`reduction` holds: its decoder's (WorkingMemoryAt) and the
     /// pixels it gives.
     uint64_t MemoryAt(unsigned reduction) const;
 };
@@ -100,7 +106,9 @@ constexpr int kMaxKeptPictureSide = 3000;
 /// reads more scans or takes more memory than the limits throws the same, and so does what
 /// the watch's check throws. A GIF gives its first picture, with an alpha channel when it
 /// has a transparent colour. A BMP of fewer than 16 bits a pixel whose pixel data would lead
-/// the toolkit's decoder past its row, the picture or the palette does not decode.
+/// the toolkit's decoder past its row, the picture or the palette does not decode. Bytes that
+/// change under the decode (a mapped file another program writes) give the picture, damage or
+/// a refusal, within the limits checked.
 wxImage DecodePicture(std::string_view data, int type, const wxString& name,
                       unsigned reduction = 1);
 

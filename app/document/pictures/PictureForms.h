@@ -37,6 +37,18 @@ struct PictureRequest
     /// Decoded at 1/`reduction` of its size (ReducedPictureSize): by a reader that reads
     /// reduced (`readsReduced`) as it reads, by the others after the whole picture.
     unsigned reduction = 1;
+    /// The size its header gave and the memory its decoder may work in at this reduction, as
+    /// the door checked them (`readSize`, `workingMemory`, `reducedWorkingMemory`): a reader
+    /// whose own read of the bytes finds another size, or more to hold, decodes nothing (the
+    /// bytes changed since, as a mapped file another program writes).
+    wxSize size;
+    uint64_t workingMemory = 0;
+
+    /// Whether a header read of `width` x `height` pixels gives the size checked.
+    bool IsCheckedSize(long long width, long long height) const
+    {
+        return width == size.x && height == size.y;
+    }
 };
 
 struct PictureForm

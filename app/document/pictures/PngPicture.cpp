@@ -33,14 +33,20 @@ PictureSize pngSize(const unsigned char* data, size_t size)
     return {BigEndian32(data + 16), BigEndian32(data + 20)};
 }
 
-/// The even rows of an interlaced picture, which a reduced decode keeps whole until the last
-/// pass (CAdam7Placer): reckoned at 4 bytes a pixel, as every colour type may give alpha.
+/// The even rows of an interlaced picture of `width` x `height` pixels, which a reduced
+/// decode keeps whole until the last pass (CAdam7Placer): reckoned at 4 bytes a pixel, as
+/// every colour type may give alpha.
+uint64_t pngEvenRows(uint64_t width, uint64_t height)
+{
+    return (height + 1) / 2 * width * 4;
+}
+
 uint64_t pngReducedMemory(const unsigned char* data, size_t size)
 {
     const PictureSize picture = pngSize(data, size);
     if (picture.width <= 0 || size < 29 || data[28] != PNG_INTERLACE_ADAM7)
         return 0;
-    return uint64_t(picture.height + 1) / 2 * uint64_t(picture.width) * 4;
+    return pngEvenRows(uint64_t(picture.width), uint64_t(picture.height));
 }
 
 /// A read of the data, which lets the watch check before each piece: libpng reads a chunk's
@@ -158,10 +164,14 @@ bool pngDecodes(const PictureRequest& request)
     return decodes;
 }
 
-/// Where the rows of a decode go: into `image` at 1/`reduction` of the picture's size. Lives
-/// outside the reader's jump frame, as its buffers must.
+/// Where the rows of a decode go: into `image` at 1/`reduction` of the picture's size, of the
+/// picture the door checked (`request`). Lives outside the reader's jump frame, as its buffers
+/// must.
 struct PngOutput
 {
+    explicit PngOutput(const PictureRequest& request) : request(request) {}
+
+    const PictureRequest& request;
     unsigned reduction = 1;
     wxImage image;
     /// A row as libpng gives it: 3 or 4 bytes a pixel.
@@ -281,8 +291,8 @@ private:
 /// output's reduction, watched row by row: the rows of a picture that is not interlaced go
 /// through the reducer as they are read (4 bytes a pixel split into colours and alpha where
 /// the picture has alpha), an interlaced one's pass by pass through a CAdam7Placer. False
-/// when it does not decode or the watch stopped it. The jump point is its own, as in
-/// readJpeg.
+/// when it does not decode, is not the picture checked or the watch stopped it. The jump
+/// point is its own, as in readJpeg.
 bool readPngImage(PngReader& reader, PngOutput& output)
 {
     png_structp png = reader.png;
@@ -300,10 +310,16 @@ bool readPngImage(PngReader& reader, PngOutput& output)
     const size_t channels = png_get_channels(png, info);
     if ((channels != 3 && channels != 4) || png_get_rowbytes(png, info) != width * channels)
         return false;
+    const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
+    const PictureRequest& request = output.request;
+    if (!request.IsCheckedSize(width, height)
+        || (interlaced && output.reduction > 1
+            && pngEvenRows(width, height) > request.workingMemory))
+        return false;
     const bool alpha = channels == 4;
     // libpng writes a whole row's bytes whatever the pass.
     output.row.resize(size_t(width) * channels);
-    if (png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7) {
+    if (interlaced) {
         CAdam7Placer placer(output, width, height, channels);
         if (!placer.Start())
             return false;
@@ -339,7 +355,7 @@ bool readPngImage(PngReader& reader, PngOutput& output)
 wxImage decodePng(const PictureRequest& request)
 {
     PngReader reader(request.bytes);
-    PngOutput output;
+    PngOutput output(request);
     output.reduction = request.reduction;
     const bool decoded = reader.IsOk() && readPngImage(reader, output);
     reader.ThrowIfStopped();

@@ -4,6 +4,7 @@
 #include "app/document/pictures/CRowReducer.h"
 #include "app/document/pictures/CTiffFile.h"
 #include "app/document/pictures/CTiffSampleColours.h"
+#include "app/document/pictures/ReaderSupport.h"
 #include "app/document/pictures/TiffLayout.h"
 #include "app/document/pictures/TiffPieceReaders.h"
 
@@ -11,6 +12,7 @@
 #include <bit>
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -22,9 +24,6 @@
 namespace slx {
 
 namespace {
-
-/// Pieces whose offsets and byte counts are read between two checks of the watch: some
-/// milliseconds of reading tables.
 
 /// Checks the watch before a piece once the pieces read since its last check come to some
 /// 65 000 pixels: a check reads a clock, which on a virtual machine may be a system call that
@@ -97,8 +96,15 @@ public:
         if (!layout)
             return wxImage();
         m_layout = *layout;
-        if (!TIFFRGBAImageOK(tiff, why) || m_file.LargestPiece(m_layout.pieces) == 0
-            || m_layout.TooLargeWhole())
+        if (!m_request.IsCheckedSize(m_layout.width, m_layout.height) || m_layout.Oversized()
+            || m_layout.TooLargeWhole() || !TIFFRGBAImageOK(tiff, why))
+            return wxImage();
+        // The offsets and byte counts are read once, and what they take is reckoned from what
+        // was read: the bytes may have changed since the door counted them.
+        const uint64_t memory = m_request.workingMemory;
+        if (uint64_t(m_layout.pieces) * CTiffFile::kKeptBytesPerPiece > memory
+            || m_file.ReadPieces(m_layout.pieces) == 0
+            || TiffDecodeMemory(m_file, m_layout) > memory)
             return wxImage();
         if (!TIFFRGBAImageBegin(&m_rgba, tiff, 1, why))
             return wxImage();
@@ -407,6 +413,50 @@ private:
 };
 
 } // namespace
+
+uint64_t TiffDecodeMemory(const CTiffFile& file, const TiffLayout& layout)
+{
+    const std::span<const unsigned char> bytes = file.Bytes();
+    std::map<std::pair<uint64_t, uint64_t>, uint64_t> coefficients;
+    const auto jpegMemory = [&](uint64_t at, uint64_t count) {
+        const auto [known, added] = coefficients.try_emplace({at, count}, 0);
+        if (added) {
+            CDecodeWatch::Check();
+            known->second = JpegDecoderMemory({}, bytes.subspan(at, count));
+        }
+        return known->second;
+    };
+    // What the readers of each row of pieces hold, summed as the pieces come in the tables'
+    // order: the planes one after the other, each a row of pieces at a time (PieceAt).
+    const uint32_t across = layout.Across();
+    const uint32_t down = (layout.height + layout.pieceHeight - 1) / layout.pieceHeight;
+    const uint64_t perPlane = uint64_t(across) * down;
+    std::vector<uint64_t> rows(down);
+    uint64_t largest = 0;
+    const bool read =
+        file.ForEachPiece(layout.pieces, [&](uint32_t piece, uint64_t offset, uint64_t count) {
+            largest = std::max(largest, count);
+            if (piece / perPlane < layout.Planes())
+                rows[piece % perPlane / across] +=
+                    layout.ReaderMemory(count) + (layout.IsJpeg() ? jpegMemory(offset, count) : 0);
+            return true;
+        });
+    if (!read)
+        return 0;
+    const uint64_t heaviest = *std::max_element(rows.begin(), rows.end());
+    const uint64_t band = uint64_t(layout.width) * layout.BandRows() * 4;
+    const TiffLayout::Reading reading = layout.reading;
+    const uint64_t whole = reading == TiffLayout::Reading::StripRows ? largest * layout.Planes()
+        : reading == TiffLayout::Reading::Whole || reading == TiffLayout::Reading::Inflated
+        ? largest
+        : 0;
+    const uint64_t pieces = layout.pieces;
+    const uint64_t libtiffs = reading == TiffLayout::Reading::StripRows
+        ? pieces * kTiffTableBytesPerPiece * layout.Planes()
+        : file.ReadsOwnTables() ? 0
+                                : pieces * kTiffTableBytesPerPiece;
+    return band + heaviest + whole + pieces * CTiffFile::kKeptBytesPerPiece + libtiffs;
+}
 
 wxImage DecodeTiff(const PictureRequest& request)
 {

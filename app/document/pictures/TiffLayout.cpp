@@ -141,6 +141,18 @@ TiffLayout::Reading TiffLayout::PieceReading() const
     return deflated && pieceBytes <= kMaxTiffWholeInflated ? Reading::Inflated : Reading::TileRows;
 }
 
+bool TiffLayout::Oversized() const
+{
+    const auto roundUp = [](uint64_t side) { return (side + 15) / 16 * 16; };
+    return tiled && (pieceWidth > roundUp(width) || pieceHeight > roundUp(height))
+        && pieceBytes > kMaxTiffOversizedTile;
+}
+
+bool TiffLayout::RefusesByteCount(uint64_t count) const
+{
+    return count > (uint64_t(1) << 20) && (count - 4096) / 10 > pieceBytes;
+}
+
 uint32_t TiffLayout::BandRows() const
 {
     const uint64_t rows = std::max<uint64_t>(1, kBandPixels / std::max<uint32_t>(width, 1));

@@ -87,6 +87,13 @@ struct TiffLayout
     Reading PieceReading() const;
     /// Whether its pieces must be decoded whole and are too large for that.
     bool TooLargeWhole() const { return PieceReading() == Reading::Whole && !FitsWhole(); }
+    /// Whether its tiles are larger than the picture needs (more than a block of 16 pixels
+    /// past it either way) and take more than kMaxTiffOversizedTile.
+    bool Oversized() const;
+    /// Whether libtiff refuses a piece of `count` bytes of compressed data where it reads the
+    /// piece itself: more than a megabyte, and more than ten times what the piece decodes to
+    /// and 4 KiB (no codec needs that much; pieces may share a long run of data).
+    bool RefusesByteCount(uint64_t count) const;
     /// The pieces side by side: the tiles of a row of tiles, or one strip.
     uint32_t Across() const { return tiled ? (width + pieceWidth - 1) / pieceWidth : 1; }
     /// The pieces of one place read together: each plane's of separate planes (libtiff's

@@ -5,7 +5,6 @@
 // pieces whole within a bound), converted to colours as libtiff's own conversion converts them
 // and reduced as the rows come; any error libtiff reports is damage. Here what its header
 // says and the form's row.
-#include "app/document/pictures/CDecodeWatch.h"
 #include "app/document/pictures/CTiffFile.h"
 #include "app/document/pictures/PictureForms.h"
 #include "app/document/pictures/ReaderSupport.h"
@@ -15,12 +14,9 @@
 #include "app/core/LocalText.h"
 #include "app/core/TextPlaceholders.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string_view>
-#include <utility>
 
 #include <tiffio.h>
 
@@ -34,61 +30,12 @@ PictureSize tiffSize(const unsigned char* data, size_t size)
     return CTiffFile(data, size).Size();
 }
 
-/// The memory a decode works in besides the picture: the converted band, the readers of the
-/// row of pieces that hold the most (ReaderMemory, and the coefficients the JPEG reader's
-/// decoder keeps of JPEG pieces; every piece of a row is read at once), the compressed data
-/// of the largest piece where libtiff reads a piece into memory whole (for each plane read a
-/// row at a time; a large tile's reader and the JPEG reader's decoder count their own), and
-/// libtiff's tables of the pieces' offsets and byte counts (kTiffTableBytesPerPiece, for each file
-/// a plane is read from). A JPEG piece's coefficients follow from its own frame header, read
-/// without the shared tables (a file may give megabytes of them to be read again for every
-/// piece), once for each place in the file. Checks the watch as it reads the tables.
+/// The memory a decode works in besides the picture (TiffDecodeMemory).
 uint64_t tiffMemory(const unsigned char* data, size_t size)
 {
     const CTiffFile file(data, size);
-    const std::optional<TiffLayout> found = TiffLayout::Of(file.get());
-    if (!found)
-        return 0;
-    const TiffLayout& layout = *found;
-    const uint64_t largest = file.LargestPiece(layout.pieces);
-    if (largest == 0)
-        return 0;
-    std::map<std::pair<uint64_t, uint64_t>, uint64_t> coefficients;
-    const auto jpegMemory = [&](uint64_t at, uint64_t count) {
-        const auto [known, added] = coefficients.try_emplace({at, count}, 0);
-        if (added) {
-            CDecodeWatch::Check();
-            known->second = JpegDecoderMemory({}, {data + at, size_t(count)});
-        }
-        return known->second;
-    };
-    uint64_t heaviest = 0;
-    uint32_t walked = 0;
-    for (uint32_t top = 0; top < layout.height; top += layout.pieceHeight) {
-        uint64_t row = 0;
-        for (uint32_t left = 0; left < layout.width; left += layout.pieceWidth) {
-            for (uint32_t plane = 0; plane < layout.Planes(); ++plane) {
-                if (++walked % kTiffPiecesBetweenChecks == 0)
-                    CDecodeWatch::Check();
-                const uint32_t piece = layout.PieceAt(left, top, plane);
-                const uint64_t count = file.PieceByteCount(piece);
-                row += layout.ReaderMemory(count)
-                    + (layout.IsJpeg() ? jpegMemory(file.PieceOffset(piece), count) : 0);
-            }
-        }
-        heaviest = std::max(heaviest, row);
-    }
-    const uint64_t band = uint64_t(layout.width) * layout.BandRows() * 4;
-    const TiffLayout::Reading reading = layout.reading;
-    const uint64_t read = reading == TiffLayout::Reading::StripRows ? largest * layout.Planes()
-        : reading == TiffLayout::Reading::Whole || reading == TiffLayout::Reading::Inflated
-        ? largest
-        : 0;
-    const uint64_t tables = reading == TiffLayout::Reading::StripRows
-        ? uint64_t(layout.pieces) * kTiffTableBytesPerPiece * layout.Planes()
-        : file.ReadsOwnTables() ? 0
-                                : uint64_t(layout.pieces) * kTiffTableBytesPerPiece;
-    return band + heaviest + read + tables;
+    const std::optional<TiffLayout> layout = TiffLayout::Of(file.get());
+    return layout ? TiffDecodeMemory(file, *layout) : 0;
 }
 
 /// Whether the picture has extra samples, which may be alpha.
@@ -127,11 +74,7 @@ void checkTiffLimits(const unsigned char* data, size_t size, const wxString& nam
     if (!found)
         return;
     const TiffLayout& layout = *found;
-    const auto roundUp = [](uint64_t side) { return (side + 15) / 16 * 16; };
-    const bool oversized = layout.tiled
-        && (layout.pieceWidth > roundUp(layout.width)
-            || layout.pieceHeight > roundUp(layout.height));
-    if (oversized && layout.pieceBytes > kMaxTiffOversizedTile)
+    if (layout.Oversized())
         throwTooLargePieces(layout, kMaxTiffOversizedTile, name);
     // The pixels of a piece take 4 bytes each once converted.
     if (layout.TooLargeWhole())

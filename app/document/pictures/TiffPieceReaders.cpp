@@ -113,6 +113,25 @@ void makePresentWatched(unsigned char* at, uint64_t size)
     }
 }
 
+/// `from` copied into `to` (what it held replaced): a step of kWriteStep bytes at a time with
+/// the watch checked between, into pages made present a step at once, where it is larger than
+/// a step. Throws what the watch throws.
+void copyWatched(std::span<const unsigned char> from, std::vector<unsigned char>& to)
+{
+    if (from.size() <= kWriteStep) {
+        to.assign(from.begin(), from.end());
+        return;
+    }
+    to.clear();
+    to.reserve(from.size());
+    for (size_t at = 0; at < from.size(); at += kWriteStep) {
+        const size_t step = std::min<size_t>(from.size() - at, kWriteStep);
+        CDecodeWatch::Check();
+        MakePagesPresent(to.data() + at, step);
+        to.insert(to.end(), from.begin() + at, from.begin() + at + step);
+    }
+}
+
 /// A piece decoded whole by one call on its first rows, into a buffer that the reader of the
 /// same place in the next row of pieces takes over. Of a file that reads its own tables, from
 /// a copy of its compressed data in `copy` (libtiff may reverse its bits in place).
@@ -138,9 +157,12 @@ public:
         m_row += rows;
         return at;
     }
+    /// On its first rows a byte of compressed data counts as a pixel: the codec may read it
+    /// all, however few pixels it gives (pieces may share a long one).
     uint64_t Work(uint32_t rows) const override
     {
-        return m_row == 0 ? m_layout.PiecePixels() : uint64_t(m_layout.pieceWidth) * rows;
+        return m_row == 0 ? m_layout.PiecePixels() + m_compressed.size()
+                          : uint64_t(m_layout.pieceWidth) * rows;
     }
 
 private:
@@ -153,7 +175,7 @@ private:
         const auto bytes = static_cast<tmsize_t>(m_layout.pieceBytes);
         TIFF* tiff = m_file.get();
         if (m_file.ReadsOwnTables()) {
-            m_copy.assign(m_compressed.begin(), m_compressed.end());
+            copyWatched(m_compressed, m_copy);
             return TIFFReadFromUserBuffer(tiff, m_piece, m_copy.data(),
                                           static_cast<tmsize_t>(m_copy.size()), m_decoded.get(),
                                           bytes)
@@ -374,6 +396,10 @@ std::unique_ptr<ITiffPieceRows> MakeTiffPieceRows(const TiffPieceSources& source
     const TiffLayout& layout = sources.layout;
     TIFF* tiff = file.get();
     const std::span<const unsigned char> compressed = file.PieceBytes(piece);
+    // A piece read from its bytes is refused as libtiff refuses one it reads itself, before its
+    // data is copied or handed to a codec.
+    if (layout.reading != TiffLayout::Reading::Jpeg && layout.RefusesByteCount(compressed.size()))
+        return nullptr;
     switch (layout.reading) {
     case TiffLayout::Reading::StripRows:
         return std::make_unique<CScanlines>(plane == 0 ? file : *sources.planeFiles[plane - 1],

@@ -52,7 +52,8 @@ struct TiffPieceSources
 /// The reader of piece `piece` of plane `plane` at the picture's row `top`, `rows` rows of it
 /// in the picture. A piece decoded whole is decoded into `decoded`, made (of the piece's
 /// bytes, uncleared) where it is null and taken over by the reader of the same place in the
-/// next row of pieces. Null for damage; throws the JPEG reader's refusals.
+/// next row of pieces. Null for damage (a byte count libtiff refuses included:
+/// TiffLayout::RefusesByteCount); throws the JPEG reader's refusals.
 std::unique_ptr<ITiffPieceRows> MakeTiffPieceRows(const TiffPieceSources& sources, uint32_t piece,
                                                   uint32_t plane, uint32_t top, uint32_t rows,
                                                   std::unique_ptr<unsigned char[]>& decoded);

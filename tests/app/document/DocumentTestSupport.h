@@ -474,6 +474,63 @@ inline std::string TiffFile(uint32_t width, uint32_t height, uint16_t samples, u
     return out;
 }
 
+/// The `width` bytes at `at` of `bytes` read as a little-endian number, and written.
+inline uint32_t LittleEndianAt(const std::string& bytes, size_t at, unsigned width)
+{
+    uint32_t value = 0;
+    for (unsigned i = width; i-- > 0;)
+        value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+    return value;
+}
+
+inline void PutLittleEndian(std::string& bytes, size_t at, unsigned width, uint32_t value)
+{
+    for (unsigned i = 0; i < width; ++i)
+        bytes.at(at + i) = static_cast<char>(value >> (8 * i) & 0xff);
+}
+
+/// The entry of a tag in the first directory of a little-endian classic TIFF: where the entry
+/// and its values lie, how many there are and their bytes each.
+struct TiffValues
+{
+    size_t entry = 0;
+    size_t at = 0;
+    uint32_t count = 0;
+    unsigned width = 0;
+};
+
+inline TiffValues TiffValuesOf(const std::string& tiff, uint16_t tag)
+{
+    const size_t directory = LittleEndianAt(tiff, 4, 4);
+    for (size_t i = 0; i < LittleEndianAt(tiff, directory, 2); ++i) {
+        const size_t entry = directory + 2 + 12 * i;
+        if (LittleEndianAt(tiff, entry, 2) != tag)
+            continue;
+        const unsigned width = LittleEndianAt(tiff, entry + 2, 2) == 3 ? 2 : 4;
+        const uint32_t count = LittleEndianAt(tiff, entry + 4, 4);
+        const size_t at =
+            uint64_t(count) * width <= 4 ? entry + 8 : LittleEndianAt(tiff, entry + 8, 4);
+        return {entry, at, count, width};
+    }
+    ADD_FAILURE() << "no tag " << tag;
+    return {};
+}
+
+/// `tiff` (little-endian, classic) with each value of each of `tags` (of 16 or 32 bits)
+/// replaced by `change(value)`.
+inline std::string WithTiffValues(std::string tiff, std::initializer_list<uint16_t> tags,
+                                  const std::function<uint32_t(uint32_t)>& change)
+{
+    for (const uint16_t tag : tags) {
+        const TiffValues values = TiffValuesOf(tiff, tag);
+        for (uint32_t i = 0; i < values.count; ++i) {
+            const size_t at = values.at + size_t(i) * values.width;
+            PutLittleEndian(tiff, at, values.width, change(LittleEndianAt(tiff, at, values.width)));
+        }
+    }
+    return tiff;
+}
+
 /// CCITT group 4 data of `rows` white rows (a multiple of 8) of any width: each row coded as
 /// the one above it, a single bit, then the end of the block.
 inline std::string WhiteFaxRows(uint32_t rows)

@@ -1505,6 +1505,49 @@ TEST(PictureDoorTest, TiffTablesOfManyPiecesAreReadUnderTheWatch)
                          std::vector<std::string>(pieces.begin() + 1, pieces.end()), {16, 16})));
 }
 
+// A grey tile of 16 x 16 pixels whose deflate data runs to a megabyte, its blocks empty but
+// for the last, decodes; five bytes more, past what libtiff reads of a piece (a megabyte, and
+// ten times the 256 bytes the tile decodes to and 4 KiB), it is damage, as libtiff finds it
+// where it reads the tables (one tile) and where the reader reads them from the file's bytes:
+// 16 512 tiles that all point at that data are refused at once, not copied and inflated each.
+TEST(PictureDoorTest, TiffPiecesLongerThanLibtiffReadsAreDamageHoweverTheirTablesAreRead)
+{
+    using testing_support::Deflated;
+    const std::string plain(256, '\x60');
+    const std::string deflated = Deflated(plain);
+    // Empty stored blocks (a byte of three bits, its lengths 0 and ~0) after the stream's header.
+    const auto padded = [&](size_t blocks) {
+        std::string blocksOf;
+        for (size_t i = 0; i < blocks; ++i)
+            blocksOf += std::string("\0\0\0\xff\xff", 5);
+        return deflated.substr(0, 2) + blocksOf + deflated.substr(2);
+    };
+    const size_t most = ((size_t(1) << 20) - deflated.size()) / 5;
+    const struct
+    {
+        uint32_t width;
+        size_t blocks;
+        bool decodes;
+    } cases[] = {
+        {16, most, true},
+        {16, most + 1, false},
+        {2064, most + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " pixels wide, " << c.blocks << " blocks");
+        const uint32_t tiles = c.width / 16 * (c.width == 16 ? 1 : 128);
+        const std::string data = padded(c.blocks);
+        std::string tiff = TiffFile(c.width, c.width == 16 ? 16 : 2048, 1, 1, 8,
+                                    std::vector<std::string>(tiles, deflated), {16, 16});
+        const auto at = static_cast<uint32_t>(tiff.size());
+        tiff = testing_support::WithTiffValues(tiff, {324}, [at](uint32_t) { return at; });
+        tiff = testing_support::WithTiffValues(
+            tiff, {325}, [&data](uint32_t) { return static_cast<uint32_t>(data.size()); });
+        tiff += data;
+        EXPECT_EQ(DecodePicture(tiff, wxBITMAP_TYPE_TIFF, "'long'", 8).IsOk(), c.decodes);
+    }
+}
+
 /// libtiff's own reading of the TIFF at `path` (tiff2rgba, through its conversion to 4 bytes
 /// a pixel) as rgba() gives an image: the colours of its reading without alpha (ImageMagick
 /// would divide the others by their alpha) beside the alpha of its reading with it.
