@@ -215,6 +215,9 @@ testing::AssertionResult WaitFor(const std::string& what, const std::function<bo
 
 testing::AssertionResult InputHandled(int milliseconds)
 {
+    if (InputHeldByToolkit())
+        return testing::AssertionFailure()
+            << "waiting for the input inside the toolkit's yield, which holds it until it returns";
     InputMark& mark = InputMark::Get();
     const unsigned sent = mark.Send();
     if (sent == 0)
@@ -222,6 +225,13 @@ testing::AssertionResult InputHandled(int milliseconds)
     return WaitFor(
         "the input sent before to be handled",
         [&] { return mark.Handled() >= sent && !wxTheApp->HasPendingEvents(); }, milliseconds);
+}
+
+bool InputHeldByToolkit()
+{
+    const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    return loop && loop->IsYielding()
+        && !loop->IsEventAllowedInsideYield(wxEVT_CATEGORY_USER_INPUT);
 }
 
 DialogRecorder::DialogRecorder(int answer) : m_answer(answer)
