@@ -11,6 +11,7 @@
 #include <wx/msgdlg.h>
 #include <wx/stopwatch.h>
 
+#include <X11/Xatom.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 
@@ -359,6 +360,38 @@ unsigned long KeyboardFocus()
     int revert = 0;
     XGetInputFocus(server, &focus, &revert);
     return focus == PointerRoot || focus == DefaultRootWindow(server) ? 0 : focus;
+}
+
+unsigned long ActiveWindow()
+{
+    Display* server = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* value = nullptr;
+    unsigned long active = 0;
+    if (XGetWindowProperty(server, DefaultRootWindow(server),
+                           XInternAtom(server, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &value)
+            == Success
+        && type == XA_WINDOW && format == 32 && count == 1)
+        active = *reinterpret_cast<const unsigned long*>(value);
+    if (value)
+        XFree(value);
+    return active;
+}
+
+bool IsWindowViewable(unsigned long window)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    // A window may go away meanwhile: its errors are expected, not fatal.
+    gdk_x11_display_error_trap_push(display);
+    XWindowAttributes attributes = {};
+    const bool viewable = XGetWindowAttributes(GDK_DISPLAY_XDISPLAY(display), window, &attributes)
+        && attributes.map_state == IsViewable;
+    gdk_x11_display_error_trap_pop_ignored(display);
+    return viewable;
 }
 
 bool SamePixels(const wxImage& a, const wxImage& b)

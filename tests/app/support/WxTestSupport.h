@@ -87,6 +87,12 @@ wxImage CaptureScreen(unsigned long window = 0);
 /// The X window that has the keyboard now, as the X server tells; 0 when none does, or the
 /// window under the pointer or the root window has it.
 unsigned long KeyboardFocus();
+/// The window that the window manager names active (the root window's _NET_ACTIVE_WINDOW, as
+/// xdotool getactivewindow reads it); 0 when it names none.
+unsigned long ActiveWindow();
+/// Whether the X window `window` is shown: mapped, and so are the windows it lies in (xwininfo's
+/// IsViewable); false for a window that is gone.
+bool IsWindowViewable(unsigned long window);
 /// Both pictures are whole, of one size and the same colour at every pixel.
 bool SamePixels(const wxImage& a, const wxImage& b);
 
