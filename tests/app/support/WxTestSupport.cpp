@@ -59,6 +59,8 @@ public:
     }
     /// The number of marks dispatched so far.
     unsigned Handled() const { return m_handled; }
+    /// Whether the X server's events of the mark sent last have come to the program.
+    bool Arrived() const { return m_marked; }
 
 private:
     InputMark()
@@ -223,9 +225,14 @@ testing::AssertionResult InputHandled(int milliseconds)
     const unsigned sent = mark.Send();
     if (sent == 0)
         return testing::AssertionFailure() << "the keyboard map leaves no key free for the mark";
-    return WaitFor(
+    testing::AssertionResult handled = WaitFor(
         "the input sent before to be handled",
         [&] { return mark.Handled() >= sent && !wxTheApp->HasPendingEvents(); }, milliseconds);
+    if (!handled)
+        handled << (mark.Handled() >= sent ? " (the mark was handled; queued events never ran out)"
+                        : mark.Arrived()   ? " (the mark came, the toolkit did not dispatch it)"
+                                           : " (the mark did not come from the X server)");
+    return handled;
 }
 
 bool InputHeldByToolkit()
