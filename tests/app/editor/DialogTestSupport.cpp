@@ -126,8 +126,10 @@ EditorAnswers::EditorAnswers(std::function<void(CEditTextDialog&)> answer)
 {
     m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         CEditTextDialog* editor = ShownEditor();
-        // An editor stays shown from the end of its run until its owner destroys it.
-        if (!editor || m_busy || editor == m_answered.get())
+        // An editor stays shown from the end of its run until its owner destroys it. The timer
+        // also fires inside the toolkit's yields, where an answer waiting for keys would wait
+        // for ever: the next tick comes in the run itself.
+        if (!editor || m_busy || editor == m_answered.get() || testsupport::InputHeldByToolkit())
             return;
         m_busy = true;
         m_answered = editor;

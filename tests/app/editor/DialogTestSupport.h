@@ -100,8 +100,9 @@ CEditTextDialog* ShownEditor();
 /// The first rich-text control inside the window; null when there is none.
 CRichTextCtrl* FindText(wxWindow& window);
 
-/// Runs `answer` on every text editor that opens while it lives, inside the editor's run; the
-/// answer must end the run.
+/// Runs `answer` on every text editor that opens while it lives, inside the editor's run but
+/// never where the toolkit holds the input back (InputHeldByToolkit); the answer must end the
+/// run.
 class EditorAnswers
 {
 public:

@@ -2,6 +2,7 @@
 // status window naming the picture, whose Cancel leaves the picture undecoded for the
 // session and the design unchanged, and paints meanwhile neither nest nor decode again.
 #include "tests/app/editor/CommandTestSupport.h"
+#include "tests/app/support/WxTestSupport.h"
 
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicImage.h"
@@ -70,7 +71,7 @@ struct ShownView
 
 /// Handles events until `done` holds or `limit` has passed.
 bool PumpUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::seconds(5))
+               std::chrono::milliseconds limit = std::chrono::milliseconds(testsupport::kPatience))
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done() && std::chrono::steady_clock::now() < end) {

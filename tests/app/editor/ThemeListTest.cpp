@@ -260,10 +260,7 @@ TEST_F(ThemeListTest, Screenshot)
 {
     CThemeList* list = MakeList(*themes);
     list->SelectTheme(*themes->GetTheme(1));
-    testsupport::RunEventLoop(300);
-    const wxImage image = testsupport::CaptureClient(*frame);
-    EXPECT_TRUE(image.SaveFile(wxString(SCREENSHOT_DIR) + "/theme-list.png", wxBITMAP_TYPE_PNG));
-    // The first thumbnail's colour is on screen.
+    // The first thumbnail's colour is on screen, once the list has painted.
     const wxRect first = [&] {
         wxRect rect;
         list->GetItemRect(0, rect, wxLIST_RECT_ICON);
@@ -271,6 +268,13 @@ TEST_F(ThemeListTest, Screenshot)
     }();
     const wxPoint centre =
         first.GetPosition() + wxSize(first.width / 2, first.height / 2) + list->GetPosition();
+    wxImage image;
+    EXPECT_TRUE(testsupport::WaitFor("the first thumbnail's colour on the screen", [&] {
+        image = testsupport::CaptureClient(*frame);
+        return std::abs(image.GetRed(centre.x, centre.y) - 200) <= 4
+            && std::abs(image.GetGreen(centre.x, centre.y) - 90) <= 4;
+    }));
+    EXPECT_TRUE(image.SaveFile(wxString(SCREENSHOT_DIR) + "/theme-list.png", wxBITMAP_TYPE_PNG));
     EXPECT_NEAR(image.GetRed(centre.x, centre.y), 200, 4);
     EXPECT_NEAR(image.GetGreen(centre.x, centre.y), 90, 4);
 }

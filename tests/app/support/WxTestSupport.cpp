@@ -11,6 +11,7 @@
 #include <wx/msgdlg.h>
 #include <wx/stopwatch.h>
 
+#include <X11/Xatom.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 
@@ -58,6 +59,8 @@ public:
     }
     /// The number of marks dispatched so far.
     unsigned Handled() const { return m_handled; }
+    /// Whether the X server's events of the mark sent last have come to the program.
+    bool Arrived() const { return m_marked; }
 
 private:
     InputMark()
@@ -215,13 +218,28 @@ testing::AssertionResult WaitFor(const std::string& what, const std::function<bo
 
 testing::AssertionResult InputHandled(int milliseconds)
 {
+    if (InputHeldByToolkit())
+        return testing::AssertionFailure()
+            << "waiting for the input inside the toolkit's yield, which holds it until it returns";
     InputMark& mark = InputMark::Get();
     const unsigned sent = mark.Send();
     if (sent == 0)
         return testing::AssertionFailure() << "the keyboard map leaves no key free for the mark";
-    return WaitFor(
+    testing::AssertionResult handled = WaitFor(
         "the input sent before to be handled",
         [&] { return mark.Handled() >= sent && !wxTheApp->HasPendingEvents(); }, milliseconds);
+    if (!handled)
+        handled << (mark.Handled() >= sent ? " (the mark was handled; queued events never ran out)"
+                        : mark.Arrived()   ? " (the mark came, the toolkit did not dispatch it)"
+                                           : " (the mark did not come from the X server)");
+    return handled;
+}
+
+bool InputHeldByToolkit()
+{
+    const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    return loop && loop->IsYielding()
+        && !loop->IsEventAllowedInsideYield(wxEVT_CATEGORY_USER_INPUT);
 }
 
 DialogRecorder::DialogRecorder(int answer) : m_answer(answer)
@@ -349,6 +367,38 @@ unsigned long KeyboardFocus()
     int revert = 0;
     XGetInputFocus(server, &focus, &revert);
     return focus == PointerRoot || focus == DefaultRootWindow(server) ? 0 : focus;
+}
+
+unsigned long ActiveWindow()
+{
+    Display* server = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* value = nullptr;
+    unsigned long active = 0;
+    if (XGetWindowProperty(server, DefaultRootWindow(server),
+                           XInternAtom(server, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &value)
+            == Success
+        && type == XA_WINDOW && format == 32 && count == 1)
+        active = *reinterpret_cast<const unsigned long*>(value);
+    if (value)
+        XFree(value);
+    return active;
+}
+
+bool IsWindowViewable(unsigned long window)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    // A window may go away meanwhile: its errors are expected, not fatal.
+    gdk_x11_display_error_trap_push(display);
+    XWindowAttributes attributes = {};
+    const bool viewable = XGetWindowAttributes(GDK_DISPLAY_XDISPLAY(display), window, &attributes)
+        && attributes.map_state == IsViewable;
+    gdk_x11_display_error_trap_pop_ignored(display);
+    return viewable;
 }
 
 bool SamePixels(const wxImage& a, const wxImage& b)

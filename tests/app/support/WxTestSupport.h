@@ -30,8 +30,15 @@ testing::AssertionResult WaitFor(const std::string& what, const std::function<bo
 /// Dispatches events until every event that the X server sent this program before the call has
 /// been handled, and the events and idle work that handling queued have run: the keys and clicks
 /// of wxUIActionSimulator and of xdotool, once it has ended. A key the program has not taken by
-/// then is lost, not late. A failure after `milliseconds`.
+/// then is lost, not late. A failure after `milliseconds`, and at once where the toolkit holds
+/// the input back (InputHeldByToolkit).
 testing::AssertionResult InputHandled(int milliseconds = kPatience);
+
+/// Whether the toolkit holds the user's input back now: wxWidgets waits for the clipboard's
+/// answer (an update-UI handler asking whether Paste can paste) in a yield that dispatches
+/// timers but keeps keys and clicks until it returns. Code that waits for input must not run
+/// there: the yield returns only after that code does.
+bool InputHeldByToolkit();
 
 /// Answers every modal dialog shown while it exists with `answer` (wxID_OK, wxID_YES,
 /// wxID_NO, ...), without showing it, and records the title and message of each.
@@ -80,6 +87,12 @@ wxImage CaptureScreen(unsigned long window = 0);
 /// The X window that has the keyboard now, as the X server tells; 0 when none does, or the
 /// window under the pointer or the root window has it.
 unsigned long KeyboardFocus();
+/// The window that the window manager names active (the root window's _NET_ACTIVE_WINDOW, as
+/// xdotool getactivewindow reads it); 0 when it names none.
+unsigned long ActiveWindow();
+/// Whether the X window `window` is shown: mapped, and so are the windows it lies in (xwininfo's
+/// IsViewable); false for a window that is gone.
+bool IsWindowViewable(unsigned long window);
 /// Both pictures are whole, of one size and the same colour at every pixel.
 bool SamePixels(const wxImage& a, const wxImage& b);
 

@@ -127,10 +127,12 @@ int CountChanged(const wxImage& before, const wxImage& after, const wxRect& area
     return count;
 }
 
+/// Asked in this process, as are the other looks that a wait repeats: a program started for
+/// each look costs some 30 ms of processor time, and the longer a loaded machine makes a wait,
+/// the more of them it starts.
 bool IsShownWindow(const std::string& window)
 {
-    return Output("xwininfo -id " + window + " 2>/dev/null").find("IsViewable")
-        != std::string::npos;
+    return testsupport::IsWindowViewable(std::stoul(window));
 }
 
 /// The window's place and size on the screen.
@@ -190,12 +192,13 @@ wxImage WaitForGallery(const std::string& window, const wxRect& fixed,
 /// kPatience.
 std::string WaitForOtherActiveWindow(const std::string& than)
 {
-    std::string active;
+    unsigned long active = 0;
     const bool found = WaitUntil(kPatience, [&] {
-        active = Output("xdotool getactivewindow 2>/dev/null");
-        return !active.empty() && active != than && IsShownWindow(active);
+        active = testsupport::ActiveWindow();
+        return active != 0 && std::to_string(active) != than
+            && IsShownWindow(std::to_string(active));
     });
-    return found ? active : std::string();
+    return found ? std::to_string(active) : std::string();
 }
 
 /// The rightmost column of the text editor's picture with a dark pixel above its text area

@@ -140,12 +140,12 @@ TEST_F(ProgramFormatChange, AFormatWithoutPlaceForTheBackAsksAndTheFirstGivesItB
     EXPECT_NE(xml.find("<jewel-case format=\"test.front\">"), std::string::npos) << xml;
     EXPECT_EQ(xml.find("jewel-case-back"), std::string::npos) << xml;
 
-    // Back to both sides, without a question: the back comes back with its design.
+    // Back to both sides, without a question: the back comes back with its design. The save's
+    // keys come after the Up, so a question that the Up brought shows by the time it is done.
     focusBox();
     Press("Up");
-    Pause(1500);
-    EXPECT_FALSE(IsShown("Change paper format"));
     xml = Save();
+    EXPECT_FALSE(IsShown("Change paper format"));
     EXPECT_NE(xml.find("<jewel-case format=\"test.both\">"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<jewel-case-back"), std::string::npos) << xml;
     EXPECT_EQ(Count(xml, "<rectangle"), 2u) << xml;

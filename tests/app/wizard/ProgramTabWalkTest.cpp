@@ -145,7 +145,7 @@ TEST_P(ProgramTabWalk, TabAndShiftTabWalkEnterDataInItsOrderAndOutOfTheTrackList
         if (*step.after)
             Press(step.after);
     }
-    Output("import -window root '" SCREENSHOT_DIR "/" + name + "-end.png'");
+    Shot("root", name + "-end");
     // Back from the title past the bottom buttons (Quit, Next, Back, Help), the title band
     // passed by, to the page's last button: Import, which asks before it replaces the tracks.
     programtest::Click(window, kTitleField);

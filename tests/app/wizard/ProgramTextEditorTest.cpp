@@ -142,17 +142,17 @@ TEST_P(ProgramTextEditor, EscapeClosesTheOpenMenuAndAsksBeforeTheTypingIsLost)
     Pause(300);
     programtest::Click(editor, wxPoint(20, 12));
     Pause(700);
-    Output("import -window root '" SCREENSHOT_DIR "/" + name + "-menu.png'");
+    Shot("root", name + "-menu");
     Press("Escape");
     Pause(1500);
-    Output("import -window root '" SCREENSHOT_DIR "/" + name + "-menu-closed.png'");
+    Shot("root", name + "-menu-closed");
     ASSERT_EQ(1u, EditorWindows()) << "the editor closed, or asked, on the menu's Escape";
 
     // Escape now would lose the text: it asks, and No (Return) goes on editing.
     Output("xdotool windowfocus --sync " + editor);
     Press("Escape");
     ASSERT_TRUE(WaitUntil(kPatience, [&] { return EditorWindows() == 2; })) << "no question";
-    Output("import -window root '" SCREENSHOT_DIR "/" + name + "-question.png'");
+    Shot("root", name + "-question");
     Press("Return");
     ASSERT_TRUE(WaitUntil(kPatience, [&] { return EditorWindows() == 1; }));
     Pause(500);

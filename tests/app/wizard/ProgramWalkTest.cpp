@@ -142,13 +142,19 @@ TEST_F(ProgramWalk, TheProgramWalksEveryPageAndQuits)
     ASSERT_TRUE(page.IsOk());
 
     // A double click on the first theme of the list designs the DVD case: its white sheet
-    // takes the theme's colours.
+    // takes the theme's colours. The theme's texts show at once, its picture once decoded,
+    // which a loaded machine may take longer for than the window takes to look settled.
     const wxPoint theme = FirstThemeInList(page);
     ASSERT_GE(theme.x, 0);
     programtest::Click(window, theme, 2);
-    const wxImage designed = ShotAfterChange(window, "walk-design-themed", page);
+    const int white = CountPureWhite(page);
+    ASSERT_TRUE(ShotWhen(window, "walk-design-themed",
+                         [&](const wxImage& shot) { return CountPureWhite(shot) < white / 2; })
+                    .IsOk())
+        << "the sheet did not take the theme's colours";
+    // The next page is told by a change of the window: the design drawn to its end first.
+    const wxImage designed = ShotAfterChange(window, "walk-design-themed", wxImage());
     ASSERT_TRUE(designed.IsOk());
-    EXPECT_LT(CountPureWhite(designed), CountPureWhite(page) / 2);
 
     // Now there is something to print: past the second design page to Print, with the sheet
     // laid out in its preview, and on to What next?.
