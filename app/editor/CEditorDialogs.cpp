@@ -7,6 +7,7 @@
 #include "app/core/CStatusFrame.h"
 #include "app/core/Enumerations.h"
 #include "app/core/ErrorReporting.h"
+#include "app/core/FileDialogs.h"
 #include "app/core/LocalText.h"
 #include "app/core/ProgramSettings.h"
 #include "app/core/TextPlaceholders.h"
@@ -290,11 +291,11 @@ wxString CEditor::AskForPictureFile(const wxString& title, const char* formatsKe
     AddPicturePreview(dialog);
     dialog.Centre(wxBOTH);
     dialog.SetDirectory(ReadDefaultPath(CurrentProgramSettings(), pathType).GetPath());
-    if (dialog.ShowModal() != wxID_OK)
+    // Read as the user chose it; the canvas is drawn again where the dialog was before the
+    // picture loads.
+    const wxString path = ShowFileDialog(dialog);
+    if (path.empty())
         return wxString();
-    // Lets the canvas repaint where the dialog was before the picture loads.
-    PumpEvents();
-    const wxString path = dialog.GetPath();
     WriteDefaultPath(CurrentProgramSettings(), pathType, wxFileName(path));
     return path;
 }
