@@ -52,6 +52,12 @@ namespace {
 /// Larger pictures are scaled down to fit this many pixels each way.
 constexpr int kMaxInsertedSide = kMaxKeptPictureSide;
 
+/// Whether a picture of `pixels` goes into a design as it is, not scaled down.
+bool FitsDesign(const wxSize& pixels)
+{
+    return pixels.x <= kMaxInsertedSide && pixels.y <= kMaxInsertedSide;
+}
+
 /// Destroys an editor window when it goes, also when an exception passes: a top-level
 /// window is released with Destroy, never deleted.
 class CDestroyOnExit
@@ -221,9 +227,24 @@ tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImag
         AskForPictureFile(title, "slx.CGraphicImage.Files", DefaultPathType::LoadImages);
     if (path.empty())
         return {};
-    const std::shared_ptr<const KeptPicture> picture = GetCommands().LoadPicture(path);
+    // The picture is read and, larger than a design takes, fitted under one status window:
+    // a Cancel in it at any step leaves the design as it was, and nothing is said.
+    std::shared_ptr<const KeptPicture> picture;
+    std::shared_ptr<const KeptPicture> scaled;
+    wxBitmap whole;
+    const bool read = RunDecode(
+        [&] {
+            picture = GetCommands().LoadPicture(path);
+            if (!picture)
+                return;
+            if (!FitsDesign(picture->GetSize()))
+                scaled = FitPicture(*picture);
+            else if (!picture->GetBytes())
+                whole = picture->Whole();
+        },
+        ReadingPictureText("'" + path + "'"));
     // Nothing to show and no proportions to take.
-    if (!picture)
+    if (!read || !picture)
         return {};
 
     const tovu::P<COperationImageChangeBitmap> change =
@@ -236,23 +257,16 @@ tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImag
     // A PNG or JPEG within the size a design takes stays as it came, another form as its
     // pixels; a larger picture is scaled down to it and kept encoded.
     wxSize pixels = picture->GetSize();
-    const bool fits = pixels.x <= kMaxInsertedSide && pixels.y <= kMaxInsertedSide;
-    if (picture->GetBytes() && fits) {
+    const bool fits = FitsDesign(pixels);
+    if (fits && picture->GetBytes()) {
         change->SetNewPicture(picture);
-    } else if (fits) {
-        const wxBitmap whole = picture->Whole();
-        if (!whole.IsOk())
-            return {};
+    } else if (fits && whole.IsOk()) {
         change->SetNewBitmap(whole);
+    } else if (!fits && scaled) {
+        pixels = scaled->GetSize();
+        change->SetNewPicture(scaled);
     } else {
-        std::shared_ptr<const KeptPicture> fitted;
-        // Cancelled while it was scaled: the design stays as it was, and nothing is said.
-        if (!RunDecode([&] { fitted = FitPicture(*picture); },
-                       ReadingPictureText(picture->GetName()))
-            || !fitted)
-            return {};
-        pixels = fitted->GetSize();
-        change->SetNewPicture(fitted);
+        return {};
     }
     change->newName = wxFileName(path).GetFullName();
     change->AddElement(image);

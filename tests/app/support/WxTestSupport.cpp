@@ -7,6 +7,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/msgdlg.h>
 #include <wx/stopwatch.h>
@@ -357,6 +358,23 @@ unsigned long KeyboardFocus()
     int revert = 0;
     XGetInputFocus(server, &focus, &revert);
     return focus == PointerRoot || focus == DefaultRootWindow(server) ? 0 : focus;
+}
+
+bool HasKeyboard(wxWindow& window)
+{
+    GtkWidget* top = wxGetTopLevelParent(&window)->GetHandle();
+    GdkWindow* shown = top ? gtk_widget_get_window(top) : nullptr;
+    return shown && GDK_IS_X11_WINDOW(shown) && KeyboardFocus() == GDK_WINDOW_XID(shown);
+}
+
+bool IsOnScreen(unsigned long window)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    XWindowAttributes attributes{};
+    gdk_x11_display_error_trap_push(display);
+    const Status got = XGetWindowAttributes(GDK_DISPLAY_XDISPLAY(display), window, &attributes);
+    const bool failed = gdk_x11_display_error_trap_pop(display) != 0;
+    return got && !failed && attributes.map_state == IsViewable;
 }
 
 bool SamePixels(const wxImage& a, const wxImage& b)

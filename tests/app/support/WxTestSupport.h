@@ -80,6 +80,11 @@ wxImage CaptureScreen(unsigned long window = 0);
 /// The X window that has the keyboard now, as the X server tells; 0 when none does, or the
 /// window under the pointer or the root window has it.
 unsigned long KeyboardFocus();
+/// Whether the X server gives the keyboard to the top-level window of `window` now.
+bool HasKeyboard(wxWindow& window);
+/// Whether the X window `window` (of any program) is on the screen now; false once it is gone.
+/// One round trip to the X server, without starting a program.
+bool IsOnScreen(unsigned long window);
 /// Both pictures are whole, of one size and the same colour at every pixel.
 bool SamePixels(const wxImage& a, const wxImage& b);
 
