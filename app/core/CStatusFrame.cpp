@@ -169,7 +169,7 @@ CStatusFrameGuard::~CStatusFrameGuard()
     m_disabler.reset();
     CStatusWindows& windows = CStatusWindows::Get();
     windows.Remove(*this);
-    m_frame->Hide();
+    m_frame->HideNow();
     m_frame->Destroy();
     GiveKeyboardBack();
     // The work and its frame went: now its messages.
@@ -204,6 +204,20 @@ void CStatusFrameGuard::GiveKeyboardBack()
 bool CStatusFrameGuard::TakesInput() const
 {
     return m_onCancel && *m_onCancel && m_frame->IsShown();
+}
+
+void CStatusFrameGuard::TakeOffScreen()
+{
+    if (!m_frame->IsShown())
+        return;
+    // What waits while the frame still shows is answered as ever; what the user pressed until
+    // it went is taken from the queue, which the toolkit hands no frame off the screen.
+    PumpEvents();
+    m_frame->HideNow();
+    m_frame->AwaitWindowSystem();
+    if (m_frame->TakeCancelKeys() && m_onCancel)
+        if (const std::function<void()> call = *m_onCancel)
+            call();
 }
 
 void CStatusFrameGuard::SetText(const wxString& text)
@@ -252,12 +266,16 @@ void CStatusFrameGuard::MakeCancelButton(const wxString& label, std::function<vo
     cancel->Create(m_frame, wxID_CANCEL, label);
     m_frame->GetSizer()->Add(cancel, wxSizerFlags().Centre().Border(wxRIGHT, 16));
     // A key typed before the user saw the frame was aimed at what was there before: it goes
-    // nowhere, Escape too. Escape cancels, as in a dialog; Return and Space press the focused
-    // button.
+    // nowhere, Escape too. Escape cancels, as in a dialog; Return and Space press the button,
+    // here at once: the button would click only as the key is let go, which may come after the
+    // frame went.
     m_frame->Bind(wxEVT_CHAR_HOOK, [frame = m_frame, handler = m_onCancel](wxKeyEvent& event) {
         if (!frame->PressedWhileShown(event.GetTimestamp()))
             return;
-        if (event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers()) {
+        const int key = event.GetKeyCode();
+        const bool cancels =
+            key == WXK_ESCAPE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER || key == WXK_SPACE;
+        if (!cancels || event.HasAnyModifiers()) {
             event.Skip();
             return;
         }

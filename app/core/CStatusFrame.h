@@ -35,8 +35,22 @@ public:
     bool IsShownToUser() const;
     /// Whether a key pressed at `time` (the window system's milliseconds, as key events carry
     /// it; 0 for now) came while the frame was shown to the user. One from before was aimed at
-    /// what was there before the frame.
+    /// what was there before the frame. A frame hidden since it was shown gets only keys
+    /// pressed while it showed, until it is shown again.
     bool PressedWhileShown(long time) const;
+
+    /// Hides the frame and has the window system take it off the screen now, not once the
+    /// program next waits for events: work that goes on meanwhile would leave it there, no
+    /// longer drawn and no longer answering.
+    void HideNow();
+    /// Waits until the window system has handled all the program asked of it: once the frame
+    /// was hidden, all it sent the frame (what the user pressed at it) is in the program's
+    /// queue then.
+    void AwaitWindowSystem();
+    /// Takes the keys sent to the frame out of the program's queue (the toolkit hands no key to
+    /// a frame off the screen); whether one of them, pressed while it showed, cancels it:
+    /// Escape, Return or Space without modifiers.
+    bool TakeCancelKeys();
 
     wxStaticText* label = nullptr;
     wxStaticBitmap* bitmap = nullptr;
@@ -56,12 +70,13 @@ private:
 /// exceptions included. While it is up the program's other windows are disabled, so that
 /// events pumped meanwhile cannot start a second piece of work; the control that had the
 /// keyboard before has it again afterwards, a grid's open cell editor kept open with its words.
-/// A frame with a Cancel button takes the keyboard while it is up: Escape cancels as the button
-/// does, and Return and Space press it. Only the keys pressed once the user sees the frame act
-/// on it (CStatusFrame::PressedWhileShown): those typed before it came, which the window system
-/// hands it as soon as it is on the screen, drawn or not, go nowhere. Without Cancel the frame
-/// takes no input, and what the user types meanwhile is held for that control (CHeldInput), but
-/// for the input aimed at a frame with Cancel shown meanwhile.
+/// A frame with a Cancel button takes the keyboard while it is up: Escape, Return and Space
+/// cancel as the button does. Only the keys pressed once the user sees the frame act on it
+/// (CStatusFrame::PressedWhileShown): those typed before it came, which the window system hands
+/// it as soon as it is on the screen, drawn or not, go nowhere. Without Cancel the frame takes
+/// no input, and what the user types meanwhile is held for that control (CHeldInput), but for
+/// the input aimed at a frame with Cancel shown meanwhile. The frame leaves the screen as the
+/// guard ends, at once.
 /// The messages the program tells while a frame shows wait until the last one went
 /// (ShowAfterStatusWindows). What the status windows share is kept by CStatusWindows.
 class CStatusFrameGuard
@@ -90,6 +105,11 @@ public:
     /// `onCancel` while the guard lives (the frame itself goes only at the next idle time);
     /// the frame is laid out again, drawn and given the keyboard.
     void AddCancelButton(const wxString& label, std::function<void()> onCancel);
+    /// Takes the frame off the screen once its work ended, and answers what the user pressed at
+    /// it while it still showed: a Cancel pressed then (Escape, Return, Space, a click waiting)
+    /// calls `onCancel`, so that work whose end came with it can be undone before it counts.
+    /// The events waiting before it went are handled as well. The frame stays hidden.
+    void TakeOffScreen();
 
     /// Whether the frame has a Cancel button.
     bool HasCancel() const { return m_onCancel != nullptr; }

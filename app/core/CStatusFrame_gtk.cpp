@@ -1,12 +1,13 @@
 // When the user first sees a status frame: the X server's time, the clock its key events carry,
 // as the frame's first drawing after it was shown begins, and whether that drawing is on the
-// screen.
+// screen; and the frame taken off the screen at once.
 #include "app/core/CStatusFrame.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace slx {
 
@@ -24,6 +25,9 @@ struct Showing
     gulong afterPaint = 0;
     /// That paint ended: the frame's pixels are on the screen.
     bool shown = false;
+    /// The frame was hidden since: a key it still gets was pressed while it showed, until it
+    /// is shown again.
+    bool hidden = false;
     /// The X server's time as the paint began: a key pressed before it was pressed before the
     /// frame showed anything. Without it (another window system) every key pressed once the
     /// frame was shown counts.
@@ -72,7 +76,11 @@ void noteServerTime(Showing& state, GdkWindow* window)
 
 gboolean onMapped(GtkWidget*, GdkEvent*, gpointer data)
 {
-    static_cast<Showing*>(data)->mapped = true;
+    auto& state = *static_cast<Showing*>(data);
+    // Shown again: the user sees it once it is drawn again.
+    if (state.hidden)
+        state = Showing();
+    state.mapped = true;
     return FALSE;
 }
 
@@ -80,7 +88,10 @@ void onUnmapped(GtkWidget*, gpointer data)
 {
     auto& state = *static_cast<Showing*>(data);
     stopWaitingForPaint(state);
-    state = Showing();
+    if (state.shown)
+        state.hidden = true;
+    else
+        state = Showing();
 }
 
 gboolean onDrawn(GtkWidget* widget, cairo_t*, gpointer data)
@@ -113,7 +124,7 @@ void CStatusFrame::WatchShowing()
 bool CStatusFrame::IsShownToUser() const
 {
     const Showing* showing = showingOf(*this);
-    return showing && showing->shown;
+    return showing && showing->shown && !showing->hidden;
 }
 
 bool CStatusFrame::PressedWhileShown(long time) const
@@ -124,6 +135,51 @@ bool CStatusFrame::PressedWhileShown(long time) const
     // The server's milliseconds wrap around after 49 days: the difference tells the order.
     return !showing->timed || time == 0
         || static_cast<int32_t>(static_cast<uint32_t>(time) - showing->shownAt) >= 0;
+}
+
+void CStatusFrame::HideNow()
+{
+    Hide();
+    if (GtkWidget* widget = GetHandle())
+        gdk_display_flush(gtk_widget_get_display(widget));
+}
+
+void CStatusFrame::AwaitWindowSystem()
+{
+    if (GtkWidget* widget = GetHandle())
+        gdk_display_sync(gtk_widget_get_display(widget));
+}
+
+bool CStatusFrame::TakeCancelKeys()
+{
+    GtkWidget* widget = GetHandle();
+    GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!window)
+        return false;
+    GdkDisplay* display = gtk_widget_get_display(widget);
+    // The queue is taken out and put back in its order, without the frame's keys.
+    std::vector<GdkEvent*> events;
+    while (GdkEvent* event = gdk_display_get_event(display))
+        events.push_back(event);
+    constexpr auto kModifiers =
+        GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_META_MASK;
+    bool cancelled = false;
+    for (GdkEvent* event : events) {
+        const bool key = event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE;
+        if (key && event->any.window && gdk_window_get_toplevel(event->any.window) == window) {
+            const GdkEventKey& pressed = event->key;
+            const guint code = pressed.keyval;
+            cancelled = cancelled
+                || (pressed.type == GDK_KEY_PRESS && !(pressed.state & kModifiers)
+                    && (code == GDK_KEY_Escape || code == GDK_KEY_Return || code == GDK_KEY_KP_Enter
+                        || code == GDK_KEY_ISO_Enter || code == GDK_KEY_space)
+                    && PressedWhileShown(static_cast<long>(pressed.time)));
+        } else {
+            gdk_display_put_event(display, event);
+        }
+        gdk_event_free(event);
+    }
+    return cancelled;
 }
 
 } // namespace slx

@@ -46,13 +46,14 @@ public:
     /// keyboard back.
     void ShowHeld();
 
+    /// The hold of the frames without Cancel, and the pump of a CHeldInput wherever the user's
+    /// input must wait: dispatches all but the user's keys, clicks and scrolls, which stay in
+    /// the window system's queue in their order, and passes those aimed at a frame that takes
+    /// input (CStatusWindows_gtk.cpp).
+    static void PumpHeldInput(wxEventLoopBase& loop);
+
 private:
     CStatusWindows() = default;
-
-    /// The hold of the frames without Cancel: dispatches all but the user's keys, clicks and
-    /// scrolls, which stay in the window system's queue in their order, and passes those aimed
-    /// at a frame that takes input (CStatusWindows_gtk.cpp).
-    static void PumpHeldInput(wxEventLoopBase& loop);
 
     std::vector<CStatusFrameGuard*> m_guards;
     std::vector<std::function<void()>> m_heldMessages;

@@ -22,9 +22,9 @@ wxString AddFilterExtension(const wxString& path, const wxString& wildcard, int 
 wxString ShowFileDialog(wxFileDialog& dialog, const SaveNameRule& rule)
 {
     for (;;) {
-        if (dialog.ShowModal() != wxID_OK)
+        wxString chosen;
+        if (RunFileDialog(dialog, chosen) != wxID_OK)
             return wxString();
-        const wxString chosen = dialog.GetPath();
         if (!dialog.HasFlag(wxFD_SAVE))
             return chosen;
         const wxString path = rule

@@ -26,7 +26,6 @@ namespace {
 P<CAnvilDisc> OpenImageOrFolder(const P<CAnvil>& session, wxWindow* owner)
 {
     const wxString path = ChooseImageOrFolder(owner);
-    PumpEvents();
     if (path.empty())
         return nullptr;
     P<CAnvilDisc> disc;

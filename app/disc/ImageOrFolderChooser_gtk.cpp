@@ -1,6 +1,7 @@
 #include "app/disc/ImageOrFolderChooser.h"
 
 #include "app/core/ErrorReporting.h"
+#include "app/core/FileDialogs.h"
 #include "app/core/LocalText.h"
 #include "app/core/TextPlaceholders.h"
 #include "app/disc/DiscImageForms.h"
@@ -210,11 +211,8 @@ wxString ChooseImageOrFolder(wxWindow* parent)
     CUseFolderButton useFolder(dialog);
     dialog.SetCustomizeHook(useFolder);
     dialog.Centre(wxBOTH);
-    const int answer = dialog.ShowModal();
     wxString chosen;
-    if (answer == wxID_OK)
-        chosen = dialog.GetPath();
-    else if (answer == kFolderChosen)
+    if (RunFileDialog(dialog, chosen) == kFolderChosen)
         chosen = useFolder.folder;
     if (!chosen.empty())
         lastChoice = chosen;

@@ -7,6 +7,7 @@
 #include "app/core/CStatusFrame.h"
 #include "app/core/Enumerations.h"
 #include "app/core/ErrorReporting.h"
+#include "app/core/FileDialogs.h"
 #include "app/core/LocalText.h"
 #include "app/core/ProgramSettings.h"
 #include "app/core/TextPlaceholders.h"
@@ -50,6 +51,12 @@ namespace {
 
 /// Larger pictures are scaled down to fit this many pixels each way.
 constexpr int kMaxInsertedSide = kMaxKeptPictureSide;
+
+/// Whether a picture of `pixels` goes into a design as it is, not scaled down.
+bool FitsDesign(const wxSize& pixels)
+{
+    return pixels.x <= kMaxInsertedSide && pixels.y <= kMaxInsertedSide;
+}
 
 /// Destroys an editor window when it goes, also when an exception passes: a top-level
 /// window is released with Destroy, never deleted.
@@ -220,9 +227,24 @@ tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImag
         AskForPictureFile(title, "slx.CGraphicImage.Files", DefaultPathType::LoadImages);
     if (path.empty())
         return {};
-    const std::shared_ptr<const KeptPicture> picture = GetCommands().LoadPicture(path);
+    // The picture is read and, larger than a design takes, fitted under one status window:
+    // a Cancel in it at any step leaves the design as it was, and nothing is said.
+    std::shared_ptr<const KeptPicture> picture;
+    std::shared_ptr<const KeptPicture> scaled;
+    wxBitmap whole;
+    const bool read = RunDecode(
+        [&] {
+            picture = GetCommands().LoadPicture(path);
+            if (!picture)
+                return;
+            if (!FitsDesign(picture->GetSize()))
+                scaled = FitPicture(*picture);
+            else if (!picture->GetBytes())
+                whole = picture->Whole();
+        },
+        ReadingPictureText("'" + path + "'"));
     // Nothing to show and no proportions to take.
-    if (!picture)
+    if (!read || !picture)
         return {};
 
     const tovu::P<COperationImageChangeBitmap> change =
@@ -235,23 +257,16 @@ tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImag
     // A PNG or JPEG within the size a design takes stays as it came, another form as its
     // pixels; a larger picture is scaled down to it and kept encoded.
     wxSize pixels = picture->GetSize();
-    const bool fits = pixels.x <= kMaxInsertedSide && pixels.y <= kMaxInsertedSide;
-    if (picture->GetBytes() && fits) {
+    const bool fits = FitsDesign(pixels);
+    if (fits && picture->GetBytes()) {
         change->SetNewPicture(picture);
-    } else if (fits) {
-        const wxBitmap whole = picture->Whole();
-        if (!whole.IsOk())
-            return {};
+    } else if (fits && whole.IsOk()) {
         change->SetNewBitmap(whole);
+    } else if (!fits && scaled) {
+        pixels = scaled->GetSize();
+        change->SetNewPicture(scaled);
     } else {
-        std::shared_ptr<const KeptPicture> fitted;
-        // Cancelled while it was scaled: the design stays as it was, and nothing is said.
-        if (!RunDecode([&] { fitted = FitPicture(*picture); },
-                       ReadingPictureText(picture->GetName()))
-            || !fitted)
-            return {};
-        pixels = fitted->GetSize();
-        change->SetNewPicture(fitted);
+        return {};
     }
     change->newName = wxFileName(path).GetFullName();
     change->AddElement(image);
@@ -290,11 +305,11 @@ wxString CEditor::AskForPictureFile(const wxString& title, const char* formatsKe
     AddPicturePreview(dialog);
     dialog.Centre(wxBOTH);
     dialog.SetDirectory(ReadDefaultPath(CurrentProgramSettings(), pathType).GetPath());
-    if (dialog.ShowModal() != wxID_OK)
+    // Read as the user chose it; the canvas is drawn again where the dialog was before the
+    // picture loads.
+    const wxString path = ShowFileDialog(dialog);
+    if (path.empty())
         return wxString();
-    // Lets the canvas repaint where the dialog was before the picture loads.
-    PumpEvents();
-    const wxString path = dialog.GetPath();
     WriteDefaultPath(CurrentProgramSettings(), pathType, wxFileName(path));
     return path;
 }

@@ -73,6 +73,11 @@ bool CDecodeWatch::IsWatching()
     return g_decodeWatch != nullptr;
 }
 
+bool CDecodeWatch::IsChecking()
+{
+    return g_decodeWatch && g_decodeWatch->m_checking;
+}
+
 bool KeepDecoding(std::exception_ptr& stopped) noexcept
 {
     try {
@@ -128,7 +133,7 @@ void SetPutOffDecodeRunner(PutOffDecodeRunner runner)
 
 bool CanPutOffDecode()
 {
-    return !g_decodeWatch && putOffDecodeRunner() && IsPainting();
+    return (!g_decodeWatch || CDecodeWatch::IsChecking()) && putOffDecodeRunner() && IsPainting();
 }
 
 void PutOffDecode(std::function<void()> later)

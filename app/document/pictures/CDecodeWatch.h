@@ -30,6 +30,9 @@ public:
     static void Check();
     /// Whether a watch lives on this thread.
     static bool IsWatching();
+    /// Whether the check of this thread's innermost watch runs: the events it lets be handled
+    /// (a paint) run inside it, where a decode goes on unchecked.
+    static bool IsChecking();
 
     static std::chrono::milliseconds interval;
     /// How long a decode inside a paint may run before it is stopped and put off
@@ -81,7 +84,9 @@ using PutOffDecodeRunner = std::function<void(std::function<void()> later)>;
 void SetPutOffDecodeRunner(PutOffDecodeRunner runner);
 
 /// Whether a decode would run unwatched inside a paint where the program puts such decodes
-/// off (no watch lives, a paint handler runs, a put-off runner is installed).
+/// off (no watch lives, or the paint runs among the events a watch's check lets be handled,
+/// where the decode would go unchecked and hold up the window of the work watched; a paint
+/// handler runs; a put-off runner is installed).
 bool CanPutOffDecode();
 /// Hands `later`, a decode, to the put-off runner (CanPutOffDecode).
 void PutOffDecode(std::function<void()> later);

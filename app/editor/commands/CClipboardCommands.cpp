@@ -126,23 +126,25 @@ void CClipboardCommands::InsertPasted(const tovu::P<COperation>& operation)
 void CClipboardCommands::Paste()
 {
     // Cancel stops a picture that decodes for long, or the reading of many elements, and the
-    // paste with it: nothing changes.
-    m_user.RunDecode([this] { PasteWatched(); }, pastingText());
+    // paste with it: nothing changes. What was read counts only once its window went.
+    tovu::P<COperationNewElement> operation;
+    if (m_user.RunDecode([&] { operation = ReadPasted(); }, pastingText()) && operation)
+        InsertPasted(operation);
 }
 
-void CClipboardCommands::PasteWatched()
+tovu::P<COperationNewElement> CClipboardCommands::ReadPasted()
 {
     CClipboard* clipboard = CClipboard::Get();
     const tovu::P<CGraphicDocument> document = m_model.GetGraphicDocument();
     if (!document)
-        return;
+        return {};
     const tovu::P<COperationNewElement> operation = COperationNewElement::Create(
         document, LocalText("slx.CEditor.Paste", "Paste from clipboard"));
     if (clipboard->HasGraphicDocument()) {
         // Another program may have changed the clipboard since: then nothing is pasted.
         const tovu::P<CGraphicDocument> pasted = clipboard->GetGraphicDocument();
         if (!pasted)
-            return;
+            return {};
         DecodePictures(*pasted);
         const ttm::CRect box = pasted->GetBoundingBox();
         const double cx = box.x + box.width / 2;
@@ -182,8 +184,8 @@ void CClipboardCommands::PasteWatched()
         }
     }
     if (operation->GetElementCount() == 0)
-        return;
-    InsertPasted(operation);
+        return {};
+    return operation;
 }
 
 void CClipboardCommands::PasteAndResize()

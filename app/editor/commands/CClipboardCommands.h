@@ -7,6 +7,8 @@
 
 namespace slx {
 
+class COperationNewElement;
+
 /// Each insertion is one step of the model's history and selects what it inserted.
 class CClipboardCommands
 {
@@ -34,8 +36,8 @@ public:
     void Duplicate();
 
 private:
-    /// Paste, while its decodes are watched.
-    void PasteWatched();
+    /// What Paste inserts, read while its decodes are watched; null for nothing.
+    tovu::P<COperationNewElement> ReadPasted();
     /// False when the clipboard could not be opened.
     bool PutSelectionOnClipboard();
     /// Records the insertion of the pasted elements and selects them.

@@ -35,8 +35,11 @@ public:
     /// Runs `work` while a status window reads `text`; the window goes also when `work` throws.
     virtual void RunWithStatus(const wxString& text, const std::function<void()>& work) = 0;
     /// Runs `work`, which decodes a picture; once a decode has run for a moment a status
-    /// window offers Cancel, which stops it. False when it was cancelled; what else `work`
-    /// throws passes out. `text` is what the window says; empty, that a picture is read.
+    /// window offers Cancel, which stops it. False when it was cancelled, also by a Cancel
+    /// pressed as `work` ended: what `work` made then does not count. Called inside the `work`
+    /// of another, it is a step of that one, under its window: a Cancel stops it and the rest
+    /// of that work. What else `work` throws passes out. `text` is what the window says;
+    /// empty, that a picture is read.
     virtual bool RunDecode(const std::function<void()>& work, const wxString& text) = 0;
     /// Why a command did nothing, in an information box.
     virtual void ShowInformation(const wxString& text) = 0;

@@ -14,6 +14,9 @@
 namespace slx {
 namespace {
 
+/// The status whose work runs: the innermost, whose watch is checked.
+CDecodeStatus* g_running = nullptr;
+
 /// Draws every top-level window again, for what was drawn without a picture meanwhile.
 void drawWindowsAgain()
 {
@@ -32,10 +35,39 @@ CDecodeStatus::CDecodeStatus(wxWindow* parent, const wxString& text,
       m_text(text.empty() ? LocalText("slx.CDecodeStatus.Reading", "Reading the picture") : text),
       m_after(after),
       m_start(std::chrono::steady_clock::now()),
-      m_watch([this] { Check(); })
-{}
+      m_outer(g_running)
+{
+    m_watch.emplace([this] { Check(); });
+    g_running = this;
+}
 
-CDecodeStatus::~CDecodeStatus() = default;
+CDecodeStatus::~CDecodeStatus()
+{
+    g_running = m_outer;
+    m_watch.reset();
+}
+
+bool CDecodeStatus::Run(wxWindow* parent, const std::function<void()>& work, const wxString& text)
+{
+    // A step of a work under way: its window goes on standing for the whole work, and a Cancel
+    // in it counts for this step and every one after.
+    if (CDecodeStatus* running = g_running) {
+        try {
+            work();
+        } catch (const CCancelled&) {
+            return false;
+        }
+        return !running->m_cancelled;
+    }
+    try {
+        CDecodeStatus status(parent, text);
+        work();
+        status.Finish();
+    } catch (const CCancelled&) {
+        return false;
+    }
+    return true;
+}
 
 bool CDecodeStatus::RunDrawn(const wxString& name, const std::function<void()>& decode)
 {
@@ -50,10 +82,10 @@ bool CDecodeStatus::RunDrawn(const wxString& name, const std::function<void()>& 
     bool done = true;
     bool shown = false;
     try {
-        const CDecodeStatus status(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, text,
-                                   drawnShowAfter);
+        CDecodeStatus status(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, text, drawnShowAfter);
         decode();
         shown = status.m_status != nullptr;
+        status.Finish();
     } catch (const CCancelled&) {
         // Pressed in the window, which was shown.
         done = false;
@@ -74,6 +106,16 @@ void CDecodeStatus::PutOffDrawn(std::function<void()> later)
         later();
         drawWindowsAgain();
     });
+}
+
+void CDecodeStatus::Finish()
+{
+    // Events handled from here on may draw pictures: their decodes are no step of this work.
+    m_watch.reset();
+    if (m_status)
+        m_status->TakeOffScreen();
+    if (m_cancelled)
+        throw CCancelled();
 }
 
 void CDecodeStatus::Check()

@@ -1,6 +1,6 @@
 // A status window for a picture that decodes for long while it is inserted, pasted or first
 // drawn: none for a quick decode; once a decode has run for a moment, a window saying that a
-// picture is read, with Cancel, which stops the decode.
+// picture is read, with Cancel, which stops the decode and the work it is a step of.
 #pragma once
 
 #include "app/document/pictures/CDecodeWatch.h"
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class wxWindow;
 
@@ -39,18 +40,13 @@ public:
     CDecodeStatus& operator=(const CDecodeStatus&) = delete;
 
     /// Runs `work` under a watch of its own, its window saying `text` (that a picture is read
-    /// when empty); false when Cancel stopped it. What else `work` throws passes out.
-    template <class Work>
-    static bool Run(wxWindow* parent, Work&& work, const wxString& text = wxString())
-    {
-        try {
-            const CDecodeStatus status(parent, text);
-            work();
-        } catch (const CCancelled&) {
-            return false;
-        }
-        return true;
-    }
+    /// when empty); false when Cancel stopped it, or was pressed in the window as `work` ended
+    /// (whatever `work` made then does not count). Run inside the `work` of another, it is a
+    /// step of that work: it runs under the window of that work, which stands for all of it,
+    /// and a Cancel there stops it and every step after it (false for each). What else `work`
+    /// throws passes out.
+    static bool Run(wxWindow* parent, const std::function<void()>& work,
+                    const wxString& text = wxString());
 
     /// Runs `decode`, the decode of the picture `name` where it is first drawn, under a
     /// window that names it and appears after drawnShowAfter, centred on the program's main
@@ -67,6 +63,9 @@ private:
     /// Shows the window once the decode has run `m_after`, lets it be drawn and Cancel be
     /// pressed; throws CCancelled once it was.
     void Check();
+    /// Ends the watch and takes the window off the screen, answering what the user pressed at
+    /// it meanwhile; throws CCancelled when Cancel was pressed.
+    void Finish();
 
     wxWindow* m_parent;
     wxString m_text;
@@ -76,8 +75,10 @@ private:
     bool m_cancelled = false;
     /// The window could not be made (its resource is missing).
     bool m_noWindow = false;
-    /// Made last, so that it ends first.
-    CDecodeWatch m_watch;
+    /// The status whose work runs around this one's; null for none.
+    CDecodeStatus* m_outer;
+    /// Made last, so that it ends first; ended early by Finish.
+    std::optional<CDecodeWatch> m_watch;
 };
 
 } // namespace slx

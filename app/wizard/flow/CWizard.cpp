@@ -5,7 +5,6 @@
 #include "app/core/LocalText.h"
 
 #include "app/core/CSkinManager.h"
-#include "app/core/EventPump.h"
 #include "app/core/CStatusFrame.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/FileDialogs.h"
@@ -44,21 +43,13 @@ void reportFailure(const char* operation, const tovu::CException& error)
     ReportException(tovu::latin1String(operation), error);
 }
 
-/// The chosen path, empty when cancelled. The dialog is gone before pending events run:
-/// GTK's chooser would otherwise go on reacting to them.
+/// The chosen path, empty when cancelled.
 wxString askForFile(wxWindow* frame, const wxString& message, const wxString& wildcard, long style)
 {
-    wxString path;
-    {
-        wxFileDialog dialog(wxGetTopLevelParent(frame), message, wxString(), wxString(), wildcard,
-                            style);
-        dialog.Centre(wxBOTH);
-        path = ShowFileDialog(dialog);
-        if (path.empty())
-            return wxString();
-    }
-    PumpEvents();
-    return path;
+    wxFileDialog dialog(wxGetTopLevelParent(frame), message, wxString(), wxString(), wildcard,
+                        style);
+    dialog.Centre(wxBOTH);
+    return ShowFileDialog(dialog);
 }
 
 } // namespace

@@ -459,6 +459,41 @@ TEST_F(StatusFrameTest, OnlyKeysPressedOnceTheFrameShowsPressItsCancel)
     }
 }
 
+// The keys pressed at the frame just before its work ended reach the program once it is off the
+// screen, where the toolkit hands them to no window: those pressed while it showed are taken for
+// its Cancel all the same, those typed before it showed are not.
+TEST_F(StatusFrameTest, AKeyPressedJustBeforeTheFrameWentIsTakenForItsCancel)
+{
+    const struct
+    {
+        const char* name;
+        guint key;
+        /// Pressed before the frame showed; else while it showed.
+        bool before;
+        bool cancels;
+    } cases[] = {
+        {"Escape", GDK_KEY_Escape, false, true},
+        {"Return", GDK_KEY_Return, false, true},
+        {"Space", GDK_KEY_space, false, true},
+        {"Return typed ahead", GDK_KEY_Return, true, false},
+        {"a letter", GDK_KEY_a, false, false},
+    };
+    MainWindow main;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const guint32 ahead = ServerTime(*main.frame);
+        const CStatusFrameGuard status(main.frame, nullptr, "Reading the picture", "Cancel", [] {});
+        ASSERT_TRUE(PumpUntil("the frame on the screen", [&] { return status->IsShownToUser(); }));
+        const guint32 pressed = c.before ? ahead : ServerTime(*main.frame);
+        status->HideNow();
+        status->AwaitWindowSystem();
+        PutKey(status.Get(), c.key, pressed);
+        EXPECT_EQ(status->TakeCancelKeys(), c.cancels);
+        // Taken out of the queue: nothing is left for the frame.
+        EXPECT_FALSE(status->TakeCancelKeys());
+    }
+}
+
 // A grid's cell editor that had the keyboard stays open over the work of a status frame (a
 // save, a paste, an insert), with its words and its caret, and takes what is typed next.
 TEST_F(StatusFrameTest, AGridsOpenCellEditorStaysOpenWithItsWordsAndCaret)

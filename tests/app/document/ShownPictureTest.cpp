@@ -296,6 +296,39 @@ TEST(ShownPictureTest, APaintPutsOffADecodeThatRunsLong)
     SetPutOffDecodeRunner(nullptr);
 }
 
+// A paint among the events that a watch's check lets be handled (a status window's work keeping
+// its windows drawn) cannot watch a decode either: one that runs long there is put off as well.
+// Run to its end unchecked, it held the status window undrawn and its Cancel unanswered.
+TEST(ShownPictureTest, APaintInsideAWatchsCheckPutsOffADecodeThatRunsLong)
+{
+    wxInitAllImageHandlers();
+    const auto kept =
+        KeptPicture::Stored(std::make_shared<const std::string>(testing_support::EncodePicture(
+                                wxImage(800, 600, false), wxBITMAP_TYPE_PNG)),
+                            "photo.png", "'photo'");
+    std::vector<std::function<void()>> putOff;
+    SetPutOffDecodeRunner([&putOff](std::function<void()> later) { putOff.push_back(later); });
+    const auto interval = CDecodeWatch::interval;
+    const auto paintTime = CDecodeWatch::paintDecodeTime;
+    // Every decode runs past its time.
+    CDecodeWatch::interval = CDecodeWatch::paintDecodeTime = std::chrono::milliseconds(0);
+    int checks = 0;
+    {
+        const CDecodeWatch work([&] {
+            ++checks;
+            const CPaintScope painting;
+            kept->Show(wxSize(100, 75));
+        });
+        CDecodeWatch::Check();
+    }
+    CDecodeWatch::interval = interval;
+    CDecodeWatch::paintDecodeTime = paintTime;
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(putOff.size(), 1u);
+    EXPECT_FALSE(kept->GetShown().IsOk());
+    SetPutOffDecodeRunner(nullptr);
+}
+
 /// Whether the middle of `bitmap` is opaque red.
 bool isRed(const wxBitmap& bitmap)
 {

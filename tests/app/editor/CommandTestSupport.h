@@ -27,6 +27,7 @@
 #include <wx/menu.h>
 #include <wx/mstream.h>
 #include <wx/richtext/richtextbuffer.h>
+#include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
 #include <chrono>
@@ -272,14 +273,17 @@ inline tovu::P<CGraphicText> TextElement(const char* text, double x, double y)
 }
 
 /// While it lives, every decode counts as long: the status window of a decode appears at
-/// once and, when `cancel` is set, its Cancel is pressed as soon as it is there.
+/// once and, when `cancel` is set, its Cancel is pressed as soon as it is there (and `when`
+/// holds), at the next event the window's work lets be handled; a timer makes one every few
+/// milliseconds.
 class DecodeCancel : public wxEventFilter
 {
 public:
     DecodeCancel()
         : m_showAfter(CDecodeStatus::showAfter),
           m_drawnShowAfter(CDecodeStatus::drawnShowAfter),
-          m_interval(CDecodeWatch::interval)
+          m_interval(CDecodeWatch::interval),
+          m_tick(&m_ticked)
     {
         CDecodeStatus::showAfter = std::chrono::milliseconds(0);
         CDecodeStatus::drawnShowAfter = std::chrono::milliseconds(0);
@@ -287,9 +291,11 @@ public:
         wxXmlResource::Get()->InitAllHandlers();
         EXPECT_TRUE(wxXmlResource::Get()->Load(kResourceFile));
         wxEvtHandler::AddFilter(this);
+        m_tick.Start(5);
     }
     ~DecodeCancel() override
     {
+        m_tick.Stop();
         wxEvtHandler::RemoveFilter(this);
         wxXmlResource::Get()->Unload(kResourceFile);
         CDecodeStatus::showAfter = m_showAfter;
@@ -312,7 +318,7 @@ public:
             m_last = frame;
             shown = true;
             text = frame->label->GetLabel();
-            if (cancel && windows > leave) {
+            if (cancel && (!when || when())) {
                 cancel = false;
                 if (beforeCancel)
                     beforeCancel();
@@ -326,8 +332,8 @@ public:
     }
 
     bool cancel = true;
-    /// The windows of this many decodes are left to their end before Cancel is pressed.
-    int leave = 0;
+    /// Cancel is pressed once this answers true; unset, at once.
+    std::function<bool()> when;
     /// The windows seen one after another.
     int windows = 0;
     /// Called once the window is up, before its Cancel is pressed.
@@ -344,6 +350,8 @@ private:
     std::chrono::milliseconds m_drawnShowAfter;
     std::chrono::milliseconds m_interval;
     const wxWindow* m_last = nullptr;
+    wxEvtHandler m_ticked;
+    wxTimer m_tick;
 };
 
 /// A PNG that takes its decoder a while: many rows.

@@ -62,6 +62,15 @@ public:
         ProcessWindowEvent(event);
     }
 
+    /// The runs of work under a status window that ended, steps of a work included.
+    int decodeRunsEnded = 0;
+    bool RunDecode(const std::function<void()>& work, const wxString& text) override
+    {
+        const bool done = CEditor::RunDecode(work, text);
+        ++decodeRunsEnded;
+        return done;
+    }
+
 protected:
     bool RunTableEditor(const tovu::P<CGraphicTable>& table,
                         const tovu::P<CGraphicTable>& copy) override
@@ -727,7 +736,9 @@ TEST_F(ElementEditorsTest, NewElementsAreFilledByTheirEditorBeforeTheOneInsertio
     EXPECT_EQ(nullptr, editor->GetUndoOperation());
 }
 
-TEST_F(ElementEditorsTest, APictureCancelledWhileItIsFittedInsertsNothingAndSaysNothing)
+// A picture larger than a design takes is read and then fitted under one status window, which
+// stands for both: its Cancel in either step inserts nothing and says nothing.
+TEST_F(ElementEditorsTest, APictureCancelledWhileItIsReadOrFittedInsertsNothingAndSaysNothing)
 {
     const ScratchFolder scratch;
     // Noise, which takes its scaling and encoding a while; read at half its size, still larger
@@ -735,21 +746,26 @@ TEST_F(ElementEditorsTest, APictureCancelledWhileItIsFittedInsertsNothingAndSays
     wxImage noise(7000, 2000, false);
     for (size_t i = 0; i < size_t(7000) * 2000 * 3; ++i)
         noise.GetData()[i] = static_cast<unsigned char>(i * 2654435761u >> 24);
-    // Kept with its bytes, decoded again for the fit (under the fit's window, which shows
-    // alone); kept as its pixels, read back from its bitmap.
+    // Kept with its bytes, decoded again for the fit; kept as its pixels, read back from its
+    // bitmap.
     for (const char* file : {"noise.png", "noise.bmp"}) {
-        SCOPED_TRACE(file);
         ASSERT_TRUE(noise.SaveFile(wxString::FromUTF8(scratch / file)));
-        PictureChoice choice(scratch / file);
-        testing_support::DecodeCancel decodes;
-        // The file's decode ends; Cancel is pressed once the fit shows its window.
-        decodes.leave = 1;
-        EXPECT_EQ(nullptr, editor->AddImage(-1, -1));
-        EXPECT_EQ(1, decodes.pressed);
-        EXPECT_EQ(2, decodes.windows);
-        EXPECT_TRUE(choice.messages.empty());
-        EXPECT_EQ(0, document->GetCount());
-        EXPECT_EQ(nullptr, editor->GetUndoOperation());
+        for (const bool inTheFit : {false, true}) {
+            SCOPED_TRACE(std::string(file)
+                         + (inTheFit ? ", cancelled in the fit" : ", in the read"));
+            PictureChoice choice(scratch / file);
+            testing_support::DecodeCancel decodes;
+            // The read is a step of the insert: its run ends before the fit begins.
+            const int ended = editor->decodeRunsEnded;
+            if (inTheFit)
+                decodes.when = [&] { return editor->decodeRunsEnded > ended; };
+            EXPECT_EQ(nullptr, editor->AddImage(-1, -1));
+            EXPECT_EQ(1, decodes.pressed);
+            EXPECT_EQ(1, decodes.windows);
+            EXPECT_TRUE(choice.messages.empty());
+            EXPECT_EQ(0, document->GetCount());
+            EXPECT_EQ(nullptr, editor->GetUndoOperation());
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/msgdlg.h>
 #include <wx/stopwatch.h>
@@ -15,11 +16,18 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+
+extern char** environ;
 
 namespace testsupport {
 
@@ -401,10 +409,66 @@ bool IsWindowViewable(unsigned long window)
     return viewable;
 }
 
+bool HasKeyboard(wxWindow& window)
+{
+    GtkWidget* top = wxGetTopLevelParent(&window)->GetHandle();
+    GdkWindow* shown = top ? gtk_widget_get_window(top) : nullptr;
+    return shown && GDK_IS_X11_WINDOW(shown) && KeyboardFocus() == GDK_WINDOW_XID(shown);
+}
+
 bool SamePixels(const wxImage& a, const wxImage& b)
 {
     return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize()
         && std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
+}
+
+WindowManager::WindowManager()
+{
+    // A window manager names its own window on the root window once it runs: the name of one
+    // that ran before goes first.
+    Display* server = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    const Atom check = XInternAtom(server, "_NET_SUPPORTING_WM_CHECK", False);
+    XDeleteProperty(server, DefaultRootWindow(server), check);
+    XSync(server, False);
+    // The test's XDG folders hide the system's settings: they are named.
+    const char* argv[] = {"openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml",
+                          nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const bool started =
+        posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ)
+        == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!started)
+        return;
+    m_pid = pid;
+    const wxStopWatch watch;
+    while (!m_running && watch.Time() < kPatience) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        m_running = XGetWindowProperty(server, DefaultRootWindow(server), check, 0, 1, False,
+                                       XA_WINDOW, &type, &format, &count, &after, &data)
+                == Success
+            && count == 1;
+        if (data)
+            XFree(data);
+        if (!m_running)
+            wxMilliSleep(50);
+    }
+}
+
+WindowManager::~WindowManager()
+{
+    if (m_pid <= 0)
+        return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
 }
 
 } // namespace testsupport

@@ -93,7 +93,27 @@ unsigned long ActiveWindow();
 /// Whether the X window `window` is shown: mapped, and so are the windows it lies in (xwininfo's
 /// IsViewable); false for a window that is gone.
 bool IsWindowViewable(unsigned long window);
+/// Whether the X server gives the keyboard to the top-level window of `window` now.
+bool HasKeyboard(wxWindow& window);
 /// Both pictures are whole, of one size and the same colour at every pixel.
 bool SamePixels(const wxImage& a, const wxImage& b);
+
+/// openbox on the test's display while it exists: windows take the keyboard as a user's do (a
+/// dialog as it shows, the window under it once it went).
+class WindowManager
+{
+public:
+    WindowManager();
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    /// Whether it started and announced itself on the display within kPatience.
+    bool Running() const { return m_running; }
+
+private:
+    int m_pid = 0;
+    bool m_running = false;
+};
 
 } // namespace testsupport

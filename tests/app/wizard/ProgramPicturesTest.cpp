@@ -4,7 +4,7 @@
 // program goes on answering), a fax page in one tile as large as a picture may be, inserted
 // from its file and pasted from another program (its window shows while it is read, and Cancel
 // there leaves the design as it was), and a large photograph inserted with keys typed ahead of
-// its window and pressed in it.
+// its window and pressed in it, and with Escape pressed in it at each step of the insert.
 #include "tests/app/wizard/RealProgram.h"
 
 #include "app/core/CSkinManager.h"
@@ -144,6 +144,20 @@ std::string AwaitStatusWindowsKeyboard(const std::string& main, const std::funct
 class ProgramPictures : public RealProgram
 {
 protected:
+    /// The insert was cancelled: its window goes, nothing is inserted (`changed` answers false)
+    /// or said, and the program answers the next command (its chooser opens, and is closed).
+    void ExpectInsertCancelled(const std::function<bool()>& changed)
+    {
+        EXPECT_TRUE(WaitUntil(kPatience, [&] { return StatusWindow(window).empty(); }))
+            << "the status window stayed";
+        Press("ctrl+i");
+        EXPECT_FALSE(WaitForWindow("Open image").empty()) << "the program does not answer";
+        EXPECT_FALSE(changed()) << "the picture was inserted";
+        Output("xdotool key Escape");
+        EXPECT_FALSE(IsShown("^Error$"));
+        EXPECT_FALSE(IsShown("^Information$"));
+    }
+
     WindowManager windowManager;
     ScratchFolder folder;
     const std::string file = folder / "title.slxprj";
@@ -263,32 +277,23 @@ TEST_F(ProgramPictures, AFaxPageInOneLargeTileIsReadUnderItsWindowAndCancelled)
             20))
             << "no status window while the page was read";
         const long long shown = MillisecondsSince(started);
-        // Inserting reads the file and then fits the page to the design, each step with a
-        // window of its own: a click that lands as a step ends goes with its window, and a
-        // user presses Cancel in the next one, as the test does.
-        auto pressed = std::chrono::steady_clock::now();
-        int windows = 0;
-        bool closed = false;
-        while (!closed && windows < 3) {
-            WaitPlaced(status);
-            pressed = std::chrono::steady_clock::now();
-            PressCancel(status);
-            ++windows;
-            std::string next;
-            closed =
-                WaitUntil(
-                    kPatience,
-                    [&] {
-                        next = StatusWindow(window);
-                        return OtherWindows(window).empty() || (!next.empty() && next != status);
-                    },
-                    20)
-                && OtherWindows(window).empty();
-            status = next;
-        }
-        EXPECT_TRUE(closed) << "Cancel did not close the window";
+        // Inserting reads the file and then fits the page to the design under one window,
+        // which stands for both: Cancel in it closes it, and no other window follows.
+        WaitPlaced(status);
+        const auto pressed = std::chrono::steady_clock::now();
+        PressCancel(status);
+        std::string next;
+        EXPECT_TRUE(WaitUntil(
+            kPatience,
+            [&] {
+                next = StatusWindow(window);
+                return OtherWindows(window).empty() || (!next.empty() && next != status);
+            },
+            20))
+            << "Cancel did not close the window";
+        EXPECT_TRUE(next.empty()) << "another status window followed the one cancelled";
         std::cout << "fax page " << w.way << ": status window after " << shown << " ms, closed "
-                  << MillisecondsSince(pressed) << " ms after Cancel in window " << windows << "\n";
+                  << MillisecondsSince(pressed) << " ms after Cancel\n";
         // Cancelled while it was read, the page is not in the design (where it would cover
         // some 10 000 pixels), and nothing is said.
         const wxImage after =
@@ -378,18 +383,12 @@ TEST_P(ProgramKeysWhileReading, OnlyKeysPressedOnceTheUserSeesTheStatusWindowAct
         const wxImage after = ShotAfterChange(window, name + "-after", design);
         EXPECT_GT(CountColoured(after), CountColoured(design) + 2000)
             << "the design shows no picture";
+        EXPECT_FALSE(IsShown("^Error$"));
+        EXPECT_FALSE(IsShown("^Information$"));
     } else {
-        // The work ends, its window goes, and the next command's chooser opens: a key typed
-        // while the window shows is the window's.
-        EXPECT_TRUE(WaitUntil(kPatience, [&] { return StatusWindow(window).empty(); }))
-            << "the status window stayed";
-        Press("ctrl+i");
-        EXPECT_FALSE(WaitForWindow("Open image").empty()) << "the program does not answer";
-        EXPECT_FALSE(changed()) << "the picture was inserted";
-        Output("xdotool key Escape");
+        // A key typed while the window shows is the window's.
+        ExpectInsertCancelled(changed);
     }
-    EXPECT_FALSE(IsShown("^Error$"));
-    EXPECT_FALSE(IsShown("^Information$"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -405,5 +404,140 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<KeysWhileReading>& info) {
         return std::string(info.param.name);
     });
+
+/// Where in an insert the user presses Escape at its window.
+struct EscapeStep
+{
+    const char* name;
+    /// How far the insert's work got, as a share of the processor time a whole insert takes
+    /// past the moment its window first showed; 0 for that moment.
+    double share;
+};
+
+void PrintTo(const EscapeStep& step, std::ostream* out)
+{
+    *out << step.name;
+}
+
+class ProgramEscapeWhileInserting : public ProgramPictures,
+                                    public testing::WithParamInterface<EscapeStep>
+{
+protected:
+    /// Ctrl+I with the photograph's path typed into the chooser and the program done with the
+    /// typing; the chooser, whose Return is the caller's.
+    std::string ChooserReady(const std::string& photo)
+    {
+        Output("xdotool windowactivate --sync " + window);
+        Press("ctrl+i");
+        const std::string chooser = WaitForWindow("Open image");
+        EXPECT_FALSE(chooser.empty()) << "no file dialog";
+        Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers ctrl+l ctrl+a");
+        Output("xdotool type --delay 5 '" + photo + "'");
+        EXPECT_TRUE(AwaitIdle(program->Pid())) << "the program stayed busy";
+        return chooser;
+    }
+    /// The status window once it shows as the program draws it; empty after kPatience.
+    std::string ShownStatusWindow()
+    {
+        std::string status;
+        WaitUntil(
+            kPatience,
+            [&] {
+                status = StatusWindow(window);
+                return !status.empty() && ShowsStatusWindow(Grab(status));
+            },
+            10);
+        return status;
+    }
+};
+
+// The insert of a photograph larger than a design takes reads it and then fits it, under one
+// status window that stands for both: Escape at that window, at whichever step the work is
+// (the program held there by the test, which measures the work by its processor time), stops
+// the whole insert, and nothing is inserted.
+TEST_P(ProgramEscapeWhileInserting, EscapeAtTheWindowCancelsTheWholeInsert)
+{
+    const EscapeStep& step = GetParam();
+    ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
+    const std::string photo = folder / "panorama.jpg";
+    ASSERT_NO_FATAL_FAILURE(WriteNoisePhoto(photo));
+    WriteDvdCaseProject(file, [](slx::CGraphicDocument&) {});
+    ASSERT_NO_FATAL_FAILURE(Start({file}));
+    ASSERT_TRUE(WalkToDesignPage(std::string("escape-") + step.name).IsOk());
+    const std::string unchanged = Output("xdotool getwindowname " + window);
+    const auto changed = [&] { return Output("xdotool getwindowname " + window) != unchanged; };
+    const pid_t pid = program->Pid();
+
+    // The whole insert once, measured: the processor time until its window showed and until
+    // it went.
+    std::string chooser = ChooserReady(photo);
+    long long start = MainThreadRunTime(pid);
+    Output("xdotool windowfocus --sync " + chooser + " key Return");
+    std::string status = ShownStatusWindow();
+    ASSERT_FALSE(status.empty()) << "no status window while the photograph was read";
+    const long long shown = MainThreadRunTime(pid) - start;
+    // Taken off the screen as the work ends.
+    const unsigned long statusId = std::stoul(status);
+    ASSERT_TRUE(WaitUntil(
+        kPatience, [&] { return !testsupport::IsWindowViewable(statusId); }, 1))
+        << "the status window stayed";
+    const long long whole = MainThreadRunTime(pid) - start;
+    ASSERT_TRUE(WaitUntil(kPatience, changed)) << "the picture was not inserted";
+    std::cout << "insert: window after " << shown / 1000000 << " ms of processor time, gone after "
+              << whole / 1000000 << " ms\n";
+    Press("ctrl+z");
+    ASSERT_TRUE(WaitUntil(kPatience, [&] { return !changed(); })) << "Undo took nothing back";
+
+    // Again, stopped at the step, Escape pressed at the window shown then. The processor time
+    // of a work varies from run to run on a busy machine by a third: where it ended before the
+    // point, the insert is undone and the point set earlier.
+    for (int attempt = 0;; ++attempt) {
+        ASSERT_LE(attempt, 4) << "the insert ended each time before the point";
+        const double share = std::max(0.0, step.share - 0.1 * attempt);
+        const long long at = shown + static_cast<long long>(share * double(whole - shown));
+        chooser = ChooserReady(photo);
+        start = MainThreadRunTime(pid);
+        Output("xdotool windowfocus --sync " + chooser + " key Return");
+        // The point, or the end of the work (its window gone).
+        const std::string shownNow = ShownStatusWindow();
+        ASSERT_FALSE(shownNow.empty()) << "no status window while the photograph was read";
+        WaitUntil(
+            kPatience,
+            [&] {
+                return MainThreadRunTime(pid) - start >= at
+                    || !testsupport::IsWindowViewable(std::stoul(shownNow));
+            },
+            2);
+        program->Stop();
+        status = StatusWindow(window);
+        if (!status.empty())
+            break;
+        std::cout << "no status window at " << (MainThreadRunTime(pid) - start) / 1000000
+                  << " ms of processor time\n";
+        program->Continue();
+        ASSERT_TRUE(WaitUntil(kPatience, changed)) << "the picture was not inserted";
+        Press("ctrl+z");
+        ASSERT_TRUE(WaitUntil(kPatience, [&] { return !changed(); })) << "Undo took nothing back";
+    }
+    ASSERT_TRUE(ShowsStatusWindow(Shot(status, std::string("escape-") + step.name)))
+        << "the status window is not drawn";
+    ASSERT_EQ(Output("xdotool getwindowfocus"), status)
+        << "the status window does not have the keyboard";
+    Press("Escape");
+    program->Continue();
+    ExpectInsertCancelled(changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ProgramEscapeWhileInserting,
+                         testing::Values(
+                             // As the window first shows, while the photograph is read.
+                             EscapeStep{"AsItShows", 0},
+                             // Half way through the rest, about where the fit takes over.
+                             EscapeStep{"Midway", 0.5},
+                             // In the fit's scaling and encoding, the last step.
+                             EscapeStep{"InTheLastStep", 0.95}),
+                         [](const testing::TestParamInfo<EscapeStep>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <iostream>
@@ -143,6 +144,32 @@ private:
     bool m_started = false;
     bool m_ended = false;
 };
+
+/// The processor time the main thread of the process `pid` has run, in nanoseconds; -1 when it
+/// cannot be read. A measure of how far its work got that a loaded machine does not stretch.
+inline long long MainThreadRunTime(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid)
+                       + "/schedstat");
+    long long nanoseconds = -1;
+    stat >> nanoseconds;
+    return stat ? nanoseconds : -1;
+}
+
+/// Waits until the process `pid` has handled what it was sent: its main thread ran no more than
+/// 3 ms in each of three looks 100 ms apart (a file chooser's timers take about one). False
+/// after kPatience.
+inline bool AwaitIdle(pid_t pid)
+{
+    long long last = MainThreadRunTime(pid);
+    int quiet = 0;
+    return WaitUntil(kPatience, [&] {
+        const long long now = MainThreadRunTime(pid);
+        quiet = now >= 0 && now - last <= 3'000'000 ? quiet + 1 : 0;
+        last = now;
+        return quiet >= 3;
+    });
+}
 
 /// The visible windows named `name`, first the one xdotool lists first. xdotool ends on an
 /// X error when a window goes away while it looks at it (a closing splash or note): such a
@@ -527,27 +554,7 @@ inline void AddText(slx::CGraphicDocument& design, const wxString& words, double
     design.AddElement(text);
 }
 
-/// openbox on the test's display while it exists.
-class WindowManager
-{
-public:
-    // The test's XDG folders hide the system's settings: they are named.
-    WindowManager()
-        : m_process({"openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"},
-                    "/dev/null")
-    {
-        m_running =
-            m_process.Started() && WaitUntil(kPatience, [] {
-                return Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id")
-                    != std::string::npos;
-            });
-    }
-    bool Running() const { return m_running; }
-
-private:
-    Process m_process;
-    bool m_running = false;
-};
+using testsupport::WindowManager;
 
 /// The settings of the last choice of targets: a DVD case on A4.
 inline constexpr const char* kDvdCaseOnA4 = "[target0]\ndesign=1\nformat=a4.dvd-case\n";
