@@ -46,6 +46,7 @@ public:
             g_signal_add_emission_hook(m_responseSignal, 0, &onResponse, this, nullptr);
         m_focusHandler =
             g_signal_connect(m_widget, "focus-out-event", G_CALLBACK(onFocusOut), this);
+        m_mapHandler = g_signal_connect(m_widget, "map", G_CALLBACK(onMap), this);
         // A snooper sees a key before any handler of the window that has the keyboard, the
         // toolkit's own included; GTK keeps them, deprecated, for what no handler can do.
 #pragma GCC diagnostic push
@@ -60,6 +61,9 @@ public:
     }
     CChooserRun(const CChooserRun&) = delete;
     CChooserRun& operator=(const CChooserRun&) = delete;
+
+    /// Whether the chooser came on the screen (a dialog hook may answer it unseen).
+    bool Shown() const { return m_shown; }
 
     /// The path the user accepted, as it was then; the dialog's path now when no acceptance
     /// was seen.
@@ -175,6 +179,11 @@ private:
         return FALSE;
     }
 
+    static void onMap(GtkWidget*, gpointer data)
+    {
+        static_cast<CChooserRun*>(data)->m_shown = true;
+    }
+
     void stopWatching()
     {
         if (m_responseHook)
@@ -190,9 +199,11 @@ private:
         if (m_check)
             g_source_remove(m_check);
         m_check = 0;
-        if (m_focusHandler)
-            g_signal_handler_disconnect(m_widget, m_focusHandler);
-        m_focusHandler = 0;
+        for (gulong* handler : {&m_focusHandler, &m_mapHandler}) {
+            if (*handler)
+                g_signal_handler_disconnect(m_widget, *handler);
+            *handler = 0;
+        }
     }
 
     wxFileDialog& m_dialog;
@@ -200,6 +211,8 @@ private:
     guint m_responseSignal;
     gulong m_responseHook = 0;
     gulong m_focusHandler = 0;
+    gulong m_mapHandler = 0;
+    bool m_shown = false;
     guint m_snooper = 0;
     guint m_check = 0;
     /// An acceptance was seen, and the path it chose.
@@ -220,11 +233,17 @@ private:
 int RunFileDialog(wxFileDialog& dialog, wxString& path)
 {
     int answer = wxID_CANCEL;
+    bool shown = false;
     {
         CChooserRun run(dialog);
         answer = dialog.ShowModal();
         path = answer == wxID_OK ? run.Chosen() : wxString();
+        shown = run.Shown();
     }
+    // Answered unseen, it covered nothing; the chooser's own work, which a hidden chooser
+    // would go on with (a question whether to replace the file), is no longer asked for.
+    if (!shown)
+        return answer;
     // What is typed from now on goes to the window under the chooser, once the work the choice
     // starts lets it.
     const CHeldInput held(&CStatusWindows::PumpHeldInput);

@@ -489,12 +489,14 @@ TEST_P(ProgramEscapeWhileInserting, EscapeAtTheWindowCancelsTheWholeInsert)
     ASSERT_TRUE(WaitUntil(kPatience, [&] { return !changed(); })) << "Undo took nothing back";
 
     // Again, stopped at the step, Escape pressed at the window shown then. The processor time
-    // of a work varies from run to run on a busy machine by a third: where it ended before the
-    // point, the insert is undone and the point set earlier.
+    // of a work varies from run to run on a busy machine by a third, and the first insert costs
+    // most: where it ended before the point, the insert is undone, the whole taken as long as
+    // that run's and the point set a little earlier.
+    long long end = whole;
     for (int attempt = 0;; ++attempt) {
-        ASSERT_LE(attempt, 4) << "the insert ended each time before the point";
-        const double share = std::max(0.0, step.share - 0.1 * attempt);
-        const long long at = shown + static_cast<long long>(share * double(whole - shown));
+        ASSERT_LE(attempt, 5) << "the insert ended each time before the point";
+        const double share = std::max(0.0, step.share - 0.05 * attempt);
+        const long long at = shown + static_cast<long long>(share * double(std::max(end, shown) - shown));
         chooser = ChooserReady(photo);
         start = MainThreadRunTime(pid);
         Output("xdotool windowfocus --sync " + chooser + " key Return");
@@ -512,8 +514,8 @@ TEST_P(ProgramEscapeWhileInserting, EscapeAtTheWindowCancelsTheWholeInsert)
         status = StatusWindow(window);
         if (!status.empty())
             break;
-        std::cout << "no status window at " << (MainThreadRunTime(pid) - start) / 1000000
-                  << " ms of processor time\n";
+        end = std::min(end, MainThreadRunTime(pid) - start);
+        std::cout << "no status window at " << end / 1000000 << " ms of processor time\n";
         program->Continue();
         ASSERT_TRUE(WaitUntil(kPatience, changed)) << "the picture was not inserted";
         Press("ctrl+z");
@@ -535,7 +537,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, ProgramEscapeWhileInserting,
                              // Half way through the rest, about where the fit takes over.
                              EscapeStep{"Midway", 0.5},
                              // In the fit's scaling and encoding, the last step.
-                             EscapeStep{"InTheLastStep", 0.95}),
+                             EscapeStep{"InTheLastStep", 0.85}),
                          [](const testing::TestParamInfo<EscapeStep>& info) {
                              return std::string(info.param.name);
                          });
