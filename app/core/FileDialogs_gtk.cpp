@@ -63,7 +63,10 @@ public:
     CChooserRun& operator=(const CChooserRun&) = delete;
 
     /// Whether the chooser came on the screen (a dialog hook may answer it unseen).
-    bool Shown() const { return m_shown; }
+    bool Shown() const
+    {
+        return m_shown;
+    }
 
     /// The path the user accepted, as it was then; the dialog's path now when no acceptance
     /// was seen.

@@ -496,7 +496,8 @@ TEST_P(ProgramEscapeWhileInserting, EscapeAtTheWindowCancelsTheWholeInsert)
     for (int attempt = 0;; ++attempt) {
         ASSERT_LE(attempt, 5) << "the insert ended each time before the point";
         const double share = std::max(0.0, step.share - 0.05 * attempt);
-        const long long at = shown + static_cast<long long>(share * double(std::max(end, shown) - shown));
+        const long long at =
+            shown + static_cast<long long>(share * double(std::max(end, shown) - shown));
         chooser = ChooserReady(photo);
         start = MainThreadRunTime(pid);
         Output("xdotool windowfocus --sync " + chooser + " key Return");
