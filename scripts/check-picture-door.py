@@ -262,6 +262,9 @@ def main(argv):
                         help="libraries and objects outside the door read beside the links'")
     arguments = parser.parse_args(argv[1:])
     links = linkinputs.from_arguments(arguments)
+    if refusal := linkinputs.linker_refusal(links):
+        print(refusal)
+        return 1
     inputs = linkinputs.inputs_of(links)
     read, allowed, refused = linkinputs.sort(inputs, (arguments.toolkit, TOOLKIT),
                                              SYSTEM_LIBRARIES)

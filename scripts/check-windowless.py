@@ -483,6 +483,9 @@ def main(argv):
     objectsymbols.CompiledCode.add_arguments(parser)
     arguments = parser.parse_args(argv[1:])
     links = linkinputs.from_arguments(arguments)
+    if refusal := linkinputs.linker_refusal(links):
+        print(refusal)
+        return 1
     inputs = linkinputs.inputs_of(links)
     read, allowed, refused = linkinputs.sort(inputs, (arguments.toolkit, TOOLKIT),
                                              SYSTEM_LIBRARIES)

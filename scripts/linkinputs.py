@@ -10,8 +10,9 @@ linker script is read for what its INPUT, GROUP, AS_NEEDED, STARTUP, SEARCH_DIR 
 LIBRARY_PATH, as the driver hands them on, then the linker's; then the linker's defaults; a
 shared library before a static one in each, but after -Bstatic or -static. What an input is,
 is read from the file, not from its name. A word neither table below knows is refused, naming
-it, unless it is known to name no input; so is a linker other than the GNU linker (ld.bfd:
--fuse-ld=gold, lld ...), whose own account of the link the checks do not read. The driver's own
+it, unless it is known to name no input. A link run by a linker other than the GNU linker
+(ld.bfd), whose own account of the link the checks do not read, is refused as a whole, naming
+the linker and how to build with GNU ld instead (linker_refusal). The driver's own
 start files and libraries (the C and C++ run-time) are not on the line and are not among the
 inputs: the linker's trace of an empty program's link names them (scripts/linktrace.py).
 
@@ -25,6 +26,7 @@ import functools
 import os
 import re
 import shlex
+import shutil
 import subprocess
 
 import linkerscript
@@ -80,8 +82,9 @@ _LINKER_JOINED = {"-z", "-O", "-h", "-e", "-u", "-m", "-y", "-o"}
 _LINKER_OUTPUTS = {"-o": "--output", "-output": "--output", "-Map": "-Map",
                    "-dependency-file": "--dependency-file"}
 # The linker whose own account of a link the checks read (scripts/linktrace.py): its map's
-# LOAD lines, or its trace. Another (-fuse-ld=gold, lld, mold) writes a map of another form.
-_LINKER_READ = "-fuse-ld=bfd"
+# LOAD lines, or its trace. Another (-fuse-ld=gold, lld, mold, or another "ld" first on PATH)
+# writes a map of another form. The first line of what the GNU linker says of its version.
+_LINKER_READ = re.compile(r"GNU ld\b")
 # How the linker's words that bear on its inputs are spelt: (their one-dash spellings, whether
 # the one-letter one carries its value joined).
 _LINKER_FOLDER = ("-L", "-library-path")
@@ -206,10 +209,9 @@ class Link:
             elif word in _DRIVER_VALUES:
                 value(word)
             elif word.startswith("-fuse-ld="):
-                self.options.append(word)  # the empty program's link takes the same linker
-                if word != _LINKER_READ:
-                    self._refuse(word, "a linker whose own account of the link the checks do "
-                                       f"not read: they read the GNU linker's ({_LINKER_READ})")
+                # The empty program's link, and the question which linker runs
+                # (linker_refusal), take the same linker.
+                self.options.append(word)
             elif _DRIVER_NO_INPUT.fullmatch(word):
                 self.options.append(word)
                 if word in ("-static", "-static-pie"):
@@ -379,6 +381,59 @@ class Link:
 def _folder(word):
     """The folder of a -L word or a SEARCH_DIR ("=" for the system's root)."""
     return os.path.normpath(word.removeprefix("="))
+
+
+def linker_refusal(links):
+    """Why the checks cannot read what `links` link, or None: the linker each runs, as the
+    driver runs it (what it says of its version), named with where it comes from (a -fuse-ld=
+    word, or the first "ld" on PATH) when it is not the GNU linker (ld.bfd), and what to build
+    with instead."""
+    for link in links:
+        if link.words is None:
+            continue
+        found = _linker(link.compiler, tuple(link.options), link.build)
+        if isinstance(found, str):
+            return (f"{link.program}: the compiler does not say which linker its link runs "
+                    f"({found}); the build checks what its programs link by the account of GNU "
+                    "ld (ld.bfd) alone")
+        path, version = found
+        if _LINKER_READ.match(version):
+            continue
+        chosen = next((word for word in reversed(link.options)
+                       if word.startswith("-fuse-ld=")), None)
+        if chosen:
+            source = f"chosen by {chosen}"
+            remedy = (f"Build without {chosen} (take it out of CMAKE_EXE_LINKER_FLAGS, LDFLAGS "
+                      "and the compiler's flags), or with -fuse-ld=bfd.")
+        else:
+            source = f"the first {os.path.basename(path)} on PATH"
+            gnu = shutil.which("ld.bfd")
+            remedy = ("Put GNU ld's folder "
+                      + (f"({os.path.dirname(gnu)}) " if gnu else "")
+                      + f"before {os.path.dirname(path)} on PATH, or build with -fuse-ld=bfd.")
+        return (f"the programs are linked by {path}, {source}, which says \"{version}\": the "
+                "build checks what its programs link by the account of GNU ld (ld.bfd) alone, "
+                f"and cannot check a link by another linker. {remedy}")
+    return None
+
+
+@functools.cache
+def _linker(compiler, options, build):
+    """(the linker's path, the first line it says of its version) that the driver runs with
+    `options`, or why it does not say."""
+    result = run([compiler, *options, "-Wl,--version"], build)
+    version = next(iter(result.stdout.splitlines()), "").strip()
+    # The driver says on its error output the command it runs the linker by (collect2's -v).
+    command = next((line for line in result.stderr.splitlines()
+                    if line and not line.startswith("collect2 ")), "")
+    if result.returncode != 0 or not version:
+        return " ".join(result.stderr.split()[-12:]) or f"exit status {result.returncode}"
+    try:
+        path = shlex.split(command)[0]
+    except (ValueError, IndexError):
+        named = run([compiler, *options, "-print-prog-name=ld"], build).stdout.strip() or "ld"
+        path = shutil.which(named) or named
+    return path, version
 
 
 def run(command, build, env=None):

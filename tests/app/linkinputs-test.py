@@ -10,7 +10,8 @@ each linker's trace, an account the check cannot read in full (another linker's 
 without its files, a trace with lines that name none) is a finding, and the link run again for
 its trace leaves the build's program, map and dependency file as they were. Each word of a link
 is read or refused: the linker's words inside -Wl, and -Xlinker, response files, linker
-scripts, the search for -l, and the linker -fuse-ld= picks.
+scripts, the search for -l; a link by another linker than GNU ld (-fuse-ld=, or another ld
+first on PATH) is refused as a whole, naming it.
 
     linkinputs-test.py --checks FOLDER --ninja PROGRAM --build FOLDER --program FILE
                        --lto OBJECT --late PROGRAM --late-inputs NAME=FILE...
@@ -60,8 +61,22 @@ WORDS = [
     ("a script with a command that may name an input", ["-Wl,sections.ld"],
      {"sections.ld": "a command the checks do not read (SECTIONS)"}),
     ("a library the linker would not find", ["-lnowhere"], {"-lnowhere": "not found"}),
-    ("a linker whose account it does not read", ["-fuse-ld=gold", "liba.a"],
-     {"-fuse-ld=gold": "account of the link the checks do not read", "liba.a": "archive"}),
+]
+# (case, the words of the link, the linker put first on PATH as "ld" or None, parts of the
+# refusal or None where the link is read): a link by another linker than GNU ld is refused as
+# a whole, naming the linker, where it comes from and how to build instead.
+LINKERS = [
+    ("GNU ld, as the driver finds it", [], None, None),
+    ("GNU ld, named by -fuse-ld=bfd", ["-fuse-ld=bfd"], None, None),
+    ("lld", ["-fuse-ld=lld"], None,
+     ["/ld.lld, chosen by -fuse-ld=lld", "LLD", "GNU ld (ld.bfd)",
+      "Build without -fuse-ld=lld", "or with -fuse-ld=bfd"]),
+    ("gold, the last -fuse-ld= of two", ["-fuse-ld=bfd", "-fuse-ld=gold"], None,
+     ["/ld.gold, chosen by -fuse-ld=gold", "GNU gold", "Build without -fuse-ld=gold"]),
+    ("lld as the first ld on PATH", [], "ld.lld",
+     ["/ld, the first ld on PATH", "LLD", "GNU ld (ld.bfd)", "on PATH, or build with "
+      "-fuse-ld=bfd"]),
+    ("GNU ld named by -fuse-ld=bfd past another ld on PATH", ["-fuse-ld=bfd"], "ld.lld", None),
 ]
 
 # The fixture of the linker's accounts: a program of one object whose function is the member of
@@ -80,8 +95,8 @@ KEPT, STALE = "kept", "stale"
 TRACES = [
     ("ld.bfd, named by -fuse-ld=bfd", ["-fuse-ld=bfd"], []),
     ("ld.bfd traced twice: (archive)member", ["-Wl,--trace"], []),
-    ("gold: archive(member)", ["-fuse-ld=gold"], ["-fuse-ld=gold"]),
-    ("lld: archive(member)", ["-fuse-ld=lld"], ["-fuse-ld=lld"]),
+    ("gold: archive(member)", ["-fuse-ld=gold"], []),
+    ("lld: archive(member)", ["-fuse-ld=lld"], []),
 ]
 # (case, the words added to the fixture's link, what is done to its map (KEPT, STALE or a change
 # of its text, kept current), part of why what the link reads cannot be told).
@@ -243,6 +258,31 @@ class LinkInputs(unittest.TestCase):
                              item.kind or item.missing for item in link.inputs}
                     for name, what in expected.items():
                         self.assertIn(what, found.get(name) or "", found)
+
+    def test_a_linker_other_than_gnu_ld_is_refused_by_name(self):
+        compiler = self.links[-1].words[0]
+        for case, words, first_ld, parts in LINKERS:
+            with self.subTest(case), tempfile.TemporaryDirectory(prefix="linkers-") as folder:
+                path = os.environ["PATH"]
+                if first_ld:
+                    os.symlink(shutil.which(first_ld), os.path.join(folder, "ld"))
+                    os.environ["PATH"] = folder + os.pathsep + path
+                try:
+                    linkinputs._linker.cache_clear()
+                    link = linkinputs.Link("program", [compiler, *words, "-o",
+                                                       "program"], folder)
+                    refusal = linkinputs.linker_refusal([link])
+                finally:
+                    os.environ["PATH"] = path
+                    linkinputs._linker.cache_clear()
+                self.assertEqual([item.word for item in link.inputs if item.missing], [])
+                if parts is None:
+                    self.assertIsNone(refusal)
+                    continue
+                self.assertIsNotNone(refusal)
+                for part in parts:
+                    self.assertIn(part, refusal)
+                self.assertNotIn("cannot be read", refusal)
 
 
 if __name__ == "__main__":
