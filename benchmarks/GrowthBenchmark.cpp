@@ -2,10 +2,11 @@
 // tables of 10 to 5 000 rows (three cells of text a row, each cell an archive entry), and a
 // design of 10 to 1 000 elements painted into a bitmap. The fitted exponent is printed
 // (`_BigO`); every step should stay linear. The first paint of a loaded table of 300 cells
-// and of 30 000 in the same frame should cost about the same. Run it on a display
-// (xvfb-run -a).
+// and of 30 000 in the same frame should cost about the same; so should a circular text at
+// every zoom and however long its text. Run it on a display (xvfb-run -a).
 #include "app/document/CGraphicRectangle.h"
 #include "app/document/CGraphicTable.h"
+#include "app/document/CGraphicTextCircle.h"
 #include "app/document/CProject.h"
 
 #include "benchmarks/DisplayBenchmarkMain.h"
@@ -21,6 +22,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <map>
 #include <stdexcept>
@@ -140,6 +142,34 @@ void BM_PaintElements(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+/// A circular text of 40 mm painted as the design page paints it at a zoom (percent of the
+/// natural size): a ring of 41 characters, or a text of 100 000 that spirals in to the
+/// centre, where what the circle cannot hold is neither measured nor drawn.
+void BM_PaintCircularText(benchmark::State& state)
+{
+    constexpr double kDiameter = 40;
+    const double scale = static_cast<double>(state.range(1)) / 100 * 96 / 25.4;
+    const int side = static_cast<int>(std::ceil((kDiameter + 4) * scale));
+    wxBitmap bitmap(side, side);
+    wxMemoryDC dc(bitmap);
+    slx::CPaintInfo info;
+    info.dc = &dc;
+    info.matrix = ttm::CMatrix::scaling(scale, scale);
+    info.paintMode = slx::PaintModeEditor;
+    info.owner = &bitmap;
+    const wxString ring = "Live at the harbour hall, spring sessions";
+    wxString text;
+    while (text.length() < static_cast<size_t>(state.range(0)))
+        text += ring;
+    text.Truncate(static_cast<size_t>(state.range(0)));
+    const auto circle = slx::CGraphicTextCircle::Create();
+    circle->SetSize(kDiameter, kDiameter);
+    circle->SetCenter(kDiameter / 2 + 2, kDiameter / 2 + 2);
+    circle->SetRichTextBuffer(*slx::testing_support::PlainText(text));
+    for (auto _ : state)
+        circle->Paint(info);
+}
+
 /// The first table of the jewel case's front as a loaded project of that many rows holds it
 /// (its texts kept as read), loaded once.
 const slx::CGraphicTable& LoadedTable(int rows)
@@ -245,6 +275,13 @@ BENCHMARK(BM_PaintElements)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oAuto);
+BENCHMARK(BM_PaintCircularText)
+    ->Args({41, 100})
+    ->Args({41, 200})
+    ->Args({41, 400})
+    ->Args({41, 33})
+    ->Args({100000, 200})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstTablePaint)->Iterations(41)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

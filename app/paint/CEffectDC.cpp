@@ -1,5 +1,6 @@
 #include "app/paint/CEffectDC.h"
 
+#include "app/paint/CPrintedTextShapes.h"
 #include "app/paint/CairoTarget.h"
 #include "app/paint/DevicePixels.h"
 #include "app/paint/DrawingUtilities.h"
@@ -11,6 +12,7 @@
 #include <wx/image.h>
 
 #include <cmath>
+#include <vector>
 
 namespace slx {
 
@@ -415,13 +417,22 @@ public:
         constexpr double kTurn = 6.283185307179586;
         constexpr double kNearlyClosed = 6.126105674500097; // one turn less a fortieth
         constexpr double kDegrees = 57.29577951308232;
-        for (const wxUniChar ch : text) {
+        // Measured a stretch at a time before it is drawn: the context's font options change
+        // once a stretch, and no more is measured than the circle holds.
+        constexpr size_t kStretch = 64;
+        std::vector<wxSize> sizes;
+        size_t next = 0;
+        for (auto it = text.begin(); it != text.end(); ++it) {
             if (!(r >= 1))
                 break;
-            const wxString one(ch);
-            wxCoord w = 0;
-            wxCoord h = 0;
-            m_t.DoGetTextExtent(one, &w, &h, nullptr, nullptr, nullptr);
+            if (next == sizes.size()) {
+                sizes = PrintedCharacterSizes(it, text.end(), kStretch);
+                next = 0;
+            }
+            const wxString one(*it);
+            const wxCoord w = sizes[next].x;
+            const wxCoord h = sizes[next].y;
+            ++next;
             const auto px = ToDevicePixel(cx + r * std::cos(angle));
             const auto py = ToDevicePixel(cy + r * std::sin(angle));
             if (!px || !py)
@@ -439,6 +450,25 @@ public:
             }
         }
         return {r, angle, progress};
+    }
+
+    /// The extents of the characters from `from` on, at most `count` of them and none past
+    /// `end`, by their printed shapes: a print measures them so, where the screen's hinted
+    /// widths grow with the pixels of its zoom and would carry a circular text further round
+    /// than on paper. The screen still draws them with its own hinting.
+    std::vector<wxSize> PrintedCharacterSizes(wxString::const_iterator from,
+                                              wxString::const_iterator end, size_t count) const
+    {
+        std::vector<wxSize> sizes;
+        sizes.reserve(count);
+        const CPrintedTextShapes printed(m_target);
+        for (; from != end && sizes.size() < count; ++from) {
+            wxCoord w = 0;
+            wxCoord h = 0;
+            m_t.DoGetTextExtent(wxString(*from), &w, &h, nullptr, nullptr, nullptr);
+            sizes.emplace_back(w, h);
+        }
+        return sizes;
     }
 
     void DoDrawRotatedText(const wxString& text, wxCoord x, wxCoord y, double angle) override

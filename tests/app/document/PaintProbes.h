@@ -11,7 +11,11 @@
 #include <wx/image.h>
 #include <wx/richtext/richtextbuffer.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace slx::testing_support {
 
@@ -111,6 +115,82 @@ inline PixelTest IsColour(const wxColour& colour)
         return image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green()
             && image.GetBlue(x, y) == colour.Blue();
     };
+}
+
+/// Where the ink of a circular text lies round its centre, in degrees clockwise from the
+/// right: from the end of the widest stretch without ink round to its start. For a text that
+/// runs clockwise `from` is where it begins and `to` where it ends; the other way round for
+/// one mirrored to run counter-clockwise.
+struct InkArc
+{
+    double from = 0;
+    double to = 0;
+};
+
+/// The signed difference of two directions in degrees, within half a turn.
+inline double DegreesApart(double a, double b)
+{
+    return std::remainder(a - b, 360.0);
+}
+
+/// The arc that the dark pixels of `image` within `outer` pixels of `centre` cover round it
+/// on the innermost turn of a circular text: the pixels nearer than the first ring, two pixels
+/// wide, without ink outside the innermost ink. Empty when that ink leaves no gap round the
+/// centre or there is none.
+inline std::optional<InkArc> LastTurnArc(const wxImage& image, const wxRealPoint& centre,
+                                         double outer = INFINITY)
+{
+    // Quarter degrees.
+    constexpr int kBins = 1440;
+    struct Dot
+    {
+        double radius;
+        int bin;
+    };
+    std::vector<Dot> dots;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const double dx = x + 0.5 - centre.x;
+            const double dy = y + 0.5 - centre.y;
+            const double radius = std::hypot(dx, dy);
+            if (radius > outer || !IsInk(image, x, y))
+                continue;
+            const double degrees = std::atan2(dy, dx) * 180 / M_PI;
+            dots.push_back({radius, static_cast<int>(std::floor((degrees + 360) * 4)) % kBins});
+        }
+    }
+    if (dots.empty())
+        return std::nullopt;
+    std::vector<int> byRadius(static_cast<size_t>(std::hypot(image.GetWidth(), image.GetHeight()))
+                              + 2);
+    for (const Dot& dot : dots)
+        ++byRadius[static_cast<size_t>(dot.radius)];
+    size_t limit = 0;
+    while (byRadius[limit] == 0)
+        ++limit;
+    while (limit + 2 < byRadius.size() && (byRadius[limit] != 0 || byRadius[limit + 1] != 0))
+        ++limit;
+    std::vector<int> bins(kBins);
+    for (const Dot& dot : dots) {
+        if (dot.radius < static_cast<double>(limit))
+            ++bins[static_cast<size_t>(dot.bin)];
+    }
+    const int first = static_cast<int>(
+        std::find_if(bins.begin(), bins.end(), [](int n) { return n > 0; }) - bins.begin());
+    int gapStart = 0;
+    int gapLength = 0;
+    int run = 0;
+    for (int i = 1; i <= kBins; ++i) {
+        const int bin = (first + i) % kBins;
+        run = bins[static_cast<size_t>(bin)] == 0 ? run + 1 : 0;
+        if (run > gapLength) {
+            gapLength = run;
+            gapStart = (bin - run + 1 + kBins) % kBins;
+        }
+    }
+    if (gapLength == 0)
+        return std::nullopt;
+    return InkArc{((gapStart + gapLength) % kBins) / 4.0, gapStart / 4.0};
 }
 
 } // namespace slx::testing_support

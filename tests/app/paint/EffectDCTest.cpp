@@ -5,11 +5,14 @@
 
 #include "framework/core/CErrors.h"
 
+#include <cairo-pdf.h>
 #include <gtest/gtest.h>
 #include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -334,6 +337,56 @@ TEST(EffectDCTest, CircularTextSpiralsInwardAndStopsBelowOnePixel)
         } else {
             EXPECT_EQ(0, end.angle);
             EXPECT_EQ(0, end.progress);
+        }
+    }
+}
+
+/// Where a circular text drawn on `target` at `scale` times its layout's pixels ends.
+CircularTextEnd CircleEnd(wxDC& target, double scale, const wxString& text)
+{
+    CEffectDC dc(target);
+    wxAffineMatrix2D matrix;
+    matrix.Scale(scale, scale);
+    dc.SetTransformMatrix(matrix);
+    dc.SetFont(wxFontInfo(12).FaceName("Liberation Sans"));
+    dc.SetCircularText(true);
+    dc.SetCircleCenter(80, 80);
+    dc.SetCircleRadius(75);
+    dc.SetCircleAngle(-M_PI / 2);
+    dc.DrawText(text, 0, 0);
+    return {dc.GetCircleRadius(), dc.GetCircleAngle(), 0};
+}
+
+TEST(EffectDCTest, CircularTextEndsAtAnyScaleWhereItEndsOnAPrintedPage)
+{
+    // Part of the ring, and round it and on along the next, smaller one.
+    const wxString texts[] = {"Live at the harbour hall, spring sessions",
+                              "Live at the harbour hall, spring sessions, tracks one to twelve, "
+                              "recorded in the year"};
+    // A print job's context maps the 96 pixels an inch of a layout to 1200 dots.
+    constexpr double kPrintScale = 1200.0 / 96;
+    for (const wxString& text : texts) {
+        SCOPED_TRACE(text);
+        cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+            [](void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }, nullptr,
+            595, 842);
+        cairo_t* cr = cairo_create(surface);
+        CircularTextEnd printed{};
+        {
+            wxGCDC page(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr));
+            printed = CircleEnd(page, kPrintScale, text);
+        }
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        for (const double scale : {1.0, 1.5, 2.0, 4.0, 1 / 3.0}) {
+            SCOPED_TRACE(scale);
+            const int side = static_cast<int>(std::ceil(160 * scale));
+            wxBitmap bitmap(side, side, 24);
+            wxMemoryDC memory(bitmap);
+            wxGCDC screen(memory);
+            const CircularTextEnd shown = CircleEnd(screen, scale, text);
+            EXPECT_DOUBLE_EQ(shown.angle, printed.angle);
+            EXPECT_DOUBLE_EQ(shown.radius, printed.radius);
         }
     }
 }

@@ -1,6 +1,7 @@
 // A design's texts print where a print lays them out, on the lines it breaks, whether or not
 // the design was shown first (laid out for a bitmap or a window at some zoom), and the screen
-// shows those lines: poppler reads the words and their boxes off the printed pages.
+// shows those lines: poppler reads the words and their boxes off the printed pages. A circular
+// text covers on the screen, at any zoom, the arc it covers on the page poppler renders.
 #include "app/printing/CPrintoutGenerator.h"
 #include "app/printing/CPrintoutPrinter.h"
 #include "app/printing/PrintFileExport.h"
@@ -8,6 +9,7 @@
 #include "app/document/CGraphicTextCircle.h"
 #include "app/document/RichTextLayout.h"
 #include "app/paint/CPaintInfo.h"
+#include "app/paint/TEffectDC.h"
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/document/PaintProbes.h"
 #include "tests/app/document/ProjectFixtures.h"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -160,7 +163,8 @@ struct TextDesign
     tovu::P<CGraphicText> wrapped;
 };
 
-TextDesign MakeTextDesign()
+/// A jewel case on the shipped A4 format with an empty front.
+TextDesign MakeJewelCase()
 {
     TextDesign design;
     design.project = CProject::Create();
@@ -169,6 +173,12 @@ TextDesign MakeTextDesign()
     document->SetFormat(
         tovu::P<CDocumentFormat>(CFormatsManager::GetInstance()->FindFormat("a4.jewel-case")));
     design.front = document->GetItem(0)->GetDocument();
+    return design;
+}
+
+TextDesign MakeTextDesign()
+{
+    TextDesign design = MakeJewelCase();
 
     wxRichTextBuffer text = testing_support::MakeText(
         "Harbour Hall Sessions\nTracks one to twelve were recorded live at the harbour hall "
@@ -217,6 +227,17 @@ struct Showing
     double bitmapScaleFactor = 1;
 };
 
+/// Paints `front` as the design page does, at `scale` device pixels per millimetre.
+void PaintFront(CGraphicDocument& front, double scale, wxDC& dc, void* owner)
+{
+    CPaintInfo info;
+    info.dc = &dc;
+    info.matrix = ttm::CMatrix::scaling(scale, scale);
+    info.paintMode = PaintModeEditor;
+    info.owner = owner;
+    front.Paint(info);
+}
+
 /// Paints the design's front as the design page does, into a bitmap or a window.
 void Show(const TextDesign& design, const Showing& showing)
 {
@@ -225,12 +246,7 @@ void Show(const TextDesign& design, const Showing& showing)
     const tovu::P<CGraphicDocument> front = design.front;
     const double scale = showing.scale;
     const auto paint = [front, scale](wxDC& dc, void* owner) {
-        CPaintInfo info;
-        info.dc = &dc;
-        info.matrix = ttm::CMatrix::scaling(scale, scale);
-        info.paintMode = PaintModeEditor;
-        info.owner = owner;
-        front->Paint(info);
+        PaintFront(*front, scale, dc, owner);
     };
     if (!showing.window) {
         wxBitmap screen;
@@ -267,11 +283,16 @@ protected:
         return pdf;
     }
 
+    /// Where the front lies on the printed sheet.
+    static const CSheetItemFormat& frontOf(const TextDesign& design)
+    {
+        return *design.project->GetDocument(TargetType::JewelCase)->GetItem(0)->GetFormat();
+    }
+
     /// The wrapped text's frame on the printed page, in points.
     static wxRect2DDouble wrappedOnPage(const TextDesign& design)
     {
-        const CSheetItemFormat& front =
-            *design.project->GetDocument(TargetType::JewelCase)->GetItem(0)->GetFormat();
+        const CSheetItemFormat& front = frontOf(design);
         const ttm::CRect bounds = design.wrapped->GetBounds();
         return wxRect2DDouble((front.leftDistance + bounds.x) * kPointsPerMm,
                               (front.topDistance + bounds.y) * kPointsPerMm,
@@ -321,6 +342,121 @@ TEST_F(ShownTextPrintTest, TextsPrintAsAFreshPrintLaysThemOutWhateverShowedTheDe
         EXPECT_TRUE(SameWordsInPlace(freshWords, shownWords));
     }
 }
+
+/// A circular text shown at a zoom and printed.
+struct CircleCase
+{
+    const char* name;
+    /// Of the design page: 1 is the natural size.
+    double zoom;
+    double diameter = 40;
+    const char* text = "Live at the harbour hall, spring sessions";
+    double rotation = 0;
+    bool mirrorX = false;
+    bool mirrorY = false;
+};
+
+void PrintTo(const CircleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ShownCircleTest : public ShownTextPrintTest, public testing::WithParamInterface<CircleCase>
+{
+protected:
+    /// The circle's centre, millimetres right of and below the front's corner: its ring a
+    /// little inside the pictures taken.
+    static double centre() { return GetParam().diameter / 2 + 2; }
+
+    /// The front as the design page shows it at `scale` pixels a millimetre, from its top
+    /// left corner to twice the circle's centre.
+    static wxImage shown(const TextDesign& design, double scale)
+    {
+        const int side = static_cast<int>(std::ceil(2 * centre() * scale));
+        wxBitmap bitmap(side, side, 24);
+        {
+            TEffectDC<wxMemoryDC, wxBitmap&> dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            PaintFront(*design.front, scale, dc, &bitmap);
+        }
+        return bitmap.ConvertToImage();
+    }
+
+    /// The printed page rendered at `scale` pixels a millimetre by poppler, from the front's
+    /// top left corner (rounded to those pixels) to twice the circle's centre.
+    wxImage printed(const TextDesign& design, double scale)
+    {
+        const CSheetItemFormat& front = frontOf(design);
+        const int side = static_cast<int>(std::ceil(2 * centre() * scale));
+        const std::string pdf = print(design, "circle.pdf");
+        const std::string prefix = m_folder / "circle";
+        std::ostringstream command;
+        command << "pdftoppm -r " << scale * 25.4 << " -x "
+                << std::lround(front.leftDistance * scale) << " -y "
+                << std::lround(front.topDistance * scale) << " -W " << side << " -H " << side
+                << " -singlefile -png '" << pdf << "' '" << prefix << "'";
+        RunCommand(command.str());
+        wxImage image;
+        EXPECT_TRUE(image.LoadFile(wxString::FromUTF8(prefix + ".png"), wxBITMAP_TYPE_PNG));
+        return image;
+    }
+};
+
+TEST_P(ShownCircleTest, ACircularTextCoversOnTheScreenTheArcItCoversOnPaper)
+{
+    const CircleCase& c = GetParam();
+    const TextDesign design = MakeJewelCase();
+    const auto circle = CGraphicTextCircle::Create();
+    circle->SetSize(c.diameter, c.diameter);
+    circle->SetCenter(centre(), centre());
+    circle->SetRotation(c.rotation);
+    circle->SetFlag(CGraphicBase::kMirrorX, c.mirrorX);
+    circle->SetFlag(CGraphicBase::kMirrorY, c.mirrorY);
+    circle->SetRichTextBuffer(testing_support::MakeText(c.text));
+    design.front->AddElement(circle);
+
+    const double scale = c.zoom * kScreenPixelsPerMm;
+    const wxImage screen = shown(design, scale);
+    const wxImage paper = printed(design, scale);
+    ASSERT_TRUE(paper.IsOk());
+    const CSheetItemFormat& front = frontOf(design);
+    const wxRealPoint paperCentre(
+        (front.leftDistance + centre()) * scale - std::lround(front.leftDistance * scale),
+        (front.topDistance + centre()) * scale - std::lround(front.topDistance * scale));
+    const std::optional<testing_support::InkArc> onScreen =
+        testing_support::LastTurnArc(screen, wxRealPoint(centre() * scale, centre() * scale));
+    const std::optional<testing_support::InkArc> onPaper =
+        testing_support::LastTurnArc(paper, paperCentre);
+    ASSERT_TRUE(onScreen && onPaper) << "a text that leaves part of its ring free";
+    SCOPED_TRACE(testing::Message()
+                 << "the screen's ink from " << onScreen->from << " to " << onScreen->to
+                 << " degrees, the paper's from " << onPaper->from << " to " << onPaper->to);
+    EXPECT_NEAR(testing_support::DegreesApart(onScreen->from, onPaper->from), 0, 1);
+    EXPECT_NEAR(testing_support::DegreesApart(onScreen->to, onPaper->to), 0, 1);
+}
+
+/// Round the ring and more than half again; capitals, whose feet keep clear of the next turn's
+/// heads.
+constexpr const char* kLongText = "LIVE AT THE HARBOUR HALL, SPRING SESSIONS, TRACKS ONE TO TWELVE";
+
+const CircleCase kCircleCases[] = {
+    {.name = "At100", .zoom = 1},
+    {.name = "At200", .zoom = 2},
+    {.name = "At400", .zoom = 4},
+    {.name = "At150", .zoom = 1.5},
+    // On a disc's rim, where a degree is still a pixel of the screen.
+    {.name = "At33OnADisc", .zoom = 1 / 3.0, .diameter = 116},
+    {.name = "CounterClockwiseAt200", .zoom = 2, .mirrorY = true},
+    {.name = "TurnedUpsideDownAt200", .zoom = 2, .rotation = 90, .mirrorX = true, .mirrorY = true},
+    {.name = "TwoTurnsAt200", .zoom = 2, .text = kLongText},
+    {.name = "TwoTurnsAt400", .zoom = 4, .text = kLongText},
+};
+
+INSTANTIATE_TEST_SUITE_P(Zooms, ShownCircleTest, testing::ValuesIn(kCircleCases),
+                         [](const testing::TestParamInfo<CircleCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace slx
