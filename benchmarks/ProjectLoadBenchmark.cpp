@@ -494,16 +494,18 @@ public:
     }
 
     /// With UNWATCHED_WHERE set in the environment, where the longest stretch between two
-    /// checks began and ended, a frame a line ("object+offset": `addr2line -f -C -e object
-    /// offset` names it), to the standard error.
+    /// checks began and ended and where the longest start ended (its step's first check; none
+    /// where the step had no check), a frame a line ("object+offset": `addr2line -f -C -e
+    /// object offset` names it), to the standard error.
     void PrintWhere() const
     {
         if (!std::getenv("UNWATCHED_WHERE"))
             return;
-        const std::pair<const char*, const Where*> ends[] = {{"began", &m_longestFrom},
-                                                             {"ended", &m_longestTo}};
+        const std::pair<const char*, const Where*> ends[] = {{"stretch began", &m_longestFrom},
+                                                             {"stretch ended", &m_longestTo},
+                                                             {"start ended", &m_startTo}};
         for (const auto& [label, where] : ends) {
-            std::fprintf(stderr, "longest stretch %s at:\n", label);
+            std::fprintf(stderr, "longest %s at:\n", label);
             for (int i = 0; i < where->count; ++i) {
                 Dl_info info{};
                 if (dladdr(where->frames[i], &info) && info.dli_fname)
@@ -533,6 +535,7 @@ public:
             here.count = backtrace(here.frames, 32);
         if (m_first < 0) {
             m_first = now;
+            m_firstWhere = here;
         } else if (now - m_last > m_between) {
             m_between = now - m_last;
             m_longestFrom = m_lastWhere;
@@ -552,7 +555,11 @@ private:
     void noteStepEnds()
     {
         const double end = threadMilliseconds();
-        m_atStart = std::max(m_atStart, (m_first < 0 ? end : m_first) - m_start);
+        const double start = (m_first < 0 ? end : m_first) - m_start;
+        if (start > m_atStart) {
+            m_atStart = start;
+            m_startTo = m_first < 0 ? Where{} : m_firstWhere;
+        }
         if (m_first >= 0)
             m_atEnd = std::max(m_atEnd, end - m_last);
     }
@@ -572,8 +579,10 @@ private:
     double m_between = 0;
     bool m_where = std::getenv("UNWATCHED_WHERE") != nullptr;
     Where m_lastWhere;
+    Where m_firstWhere;
     Where m_longestFrom;
     Where m_longestTo;
+    Where m_startTo;
     slx::CDecodeWatch m_watch{[this] { Check(); }};
 };
 
