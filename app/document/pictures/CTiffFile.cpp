@@ -14,17 +14,31 @@ namespace slx {
 
 namespace {
 
+/// Bytes copied between two checks of the watch where libtiff reads more at once (a tag's
+/// values as it opens the file, which may take hundreds of megabytes, or a piece's data): a
+/// millisecond or so of copying into pages made present for it.
+constexpr toff_t kReadStep = CPagesPresentAhead::kBand;
+
 tsize_t tiffRead(thandle_t handle, tdata_t buffer, tsize_t count)
 {
     auto* memory = static_cast<MemoryInput*>(handle);
-    // A read that fails once the watch's check threw makes libtiff give up on its own.
-    if (memory->stopped && !ReadMayGoOn(*memory->stopped))
-        return 0;
     const toff_t left = memory->at < memory->size ? memory->size - memory->at : 0;
     const toff_t n = std::min<toff_t>(left, static_cast<toff_t>(std::max<tsize_t>(count, 0)));
-    std::memcpy(buffer, memory->data + memory->at, n);
-    memory->at += n;
-    return static_cast<tsize_t>(n);
+    auto* to = static_cast<unsigned char*>(buffer);
+    for (toff_t done = 0;;) {
+        // A read that fails once the watch's check threw makes libtiff give up on its own.
+        if (memory->stopped && !ReadMayGoOn(*memory->stopped))
+            return 0;
+        const toff_t step = std::min(n - done, kReadStep);
+        // libtiff's buffer for a large read is fresh memory: a fault a page otherwise.
+        if (n > kReadStep)
+            MakePagesPresent(to + done, step);
+        std::memcpy(to + done, memory->data + memory->at, step);
+        memory->at += step;
+        done += step;
+        if (done == n)
+            return static_cast<tsize_t>(n);
+    }
 }
 
 tsize_t tiffWrite(thandle_t, tdata_t, tsize_t)
@@ -124,7 +138,17 @@ TIFFOpenOptions* TiffOpenOptions(bool& failed)
 
 CTiffFile::CTiffFile(const unsigned char* data, size_t size, std::exception_ptr* stopped,
                      bool mapped)
-    : m_input{data, size, 0, stopped}
+    : m_input{data, size, 0, stopped ? stopped : &m_stopped}
+{
+    read(data, size, mapped);
+    if (m_stopped) {
+        if (m_tiff)
+            TIFFClose(m_tiff);
+        std::rethrow_exception(m_stopped);
+    }
+}
+
+void CTiffFile::read(const unsigned char* data, size_t size, bool mapped)
 {
     m_tiff = open(mapped, true);
     if (!m_tiff)
@@ -186,10 +210,19 @@ bool CTiffFile::ForEachPiece(uint32_t pieces, const Each& each) const
             count = TIFFGetStrileByteCount(m_tiff, piece);
         }
         if (offset > size || count > size - offset || count == 0 || failed
-            || !each(piece, offset, count))
+            || !each(piece, offset, count)) {
+            throwWhatStopped();
             return false;
+        }
     }
+    throwWhatStopped();
     return !failed;
+}
+
+void CTiffFile::throwWhatStopped() const
+{
+    if (m_stopped)
+        std::rethrow_exception(m_stopped);
 }
 
 uint64_t CTiffFile::ReadPieces(uint32_t pieces)

@@ -1439,6 +1439,33 @@ int checksOf(const std::function<void()>& work)
     return checks;
 }
 
+// libtiff reads the values of every tag as it opens a file, those of a tag the decode never
+// needs too (a private tag of 64 MiB here): they are read a megabyte at a time under the
+// watch, in each of the door's looks at the file, and a Cancel pressed meanwhile is answered
+// there, out of those looks too (which keep no exception of their own).
+TEST(PictureDoorTest, LargeTiffTagsAreReadUnderTheWatch)
+{
+    struct Stop
+    {};
+    const std::string tiff =
+        testing_support::TiffFile(16, 16, 1, 1, 1, {std::string(256, '\x60')}, wxDefaultSize, 0, 8,
+                                  {{65000, 4, std::vector<uint32_t>(16 << 20)}});
+    EXPECT_TRUE(DecodePicture(tiff, wxBITMAP_TYPE_TIFF, "'tagged'", 1).IsOk());
+    const auto demand = [&tiff] {
+        CheckPictureDemand(tiff.data(), tiff.size(), wxBITMAP_TYPE_TIFF, "'tagged'");
+    };
+    EXPECT_GE(checksOf(demand), 64);
+    EXPECT_THROW(checksOf([&demand] {
+                     int checks = 0;
+                     const CDecodeWatch stop([&checks] {
+                         if (++checks == 32)
+                             throw Stop();
+                     });
+                     demand();
+                 }),
+                 Stop);
+}
+
 // The tables of a TIFF of more pieces than libtiff reads whole at once (16 512 tiles of 16
 // pixels) are read as its pieces are: its tiles decode as the same picture in strips, in
 // either byte order, as a BigTIFF and in planes apart; a Cancel pressed while the file is
@@ -1582,7 +1609,7 @@ std::string withTileAt(std::string tiff, uint32_t tile, uint32_t offset, uint32_
 // Pieces that share their data read it each, and all of them together may read the file's
 // bytes and as much again as they decode to. Grey tiles of 16 x 16 pixels that all point at
 // one run of deflate data, its blocks empty but for the last (each within what libtiff reads
-// of a piece), read more: damage, whether libtiff reads the tables (64 tiles) or the reader
+// of a piece), read more: damage, whether libtiff reads the tables (1 024 tiles) or the reader
 // reads them from the file's bytes (16 512), refused before any tile is decoded. Blank tiles
 // stored once for many, as some writers store a picture's empty tiles, decode as the same
 // picture in one strip, deflated or not, up to every tile of a picture sharing one.
@@ -1602,7 +1629,7 @@ TEST(PictureDoorTest, TiffPiecesThatShareTheirDataReadNoMoreThanTheyDecodeTo)
         size_t emptyBlocks;
         bool decodes;
     } cases[] = {
-        {128, 128, 8, 1, 8000, false}, {2064, 2048, 8, 1, 3000, false},
+        {512, 512, 8, 1, 8000, false}, {2064, 2048, 8, 1, 3000, false},
         {128, 128, 8, 3, 0, true},     {128, 128, 1, 3, 0, true},
         {2064, 2048, 1, 1, 0, true},   {2064, 2048, 8, 1, 40, true},
     };
@@ -1638,12 +1665,12 @@ TEST(PictureDoorTest, TiffPiecesThatShareTheirDataReadNoMoreThanTheyDecodeTo)
             expectTilesDecodeAsStrips(tiff, TiffFile(c.width, c.height, 1, 1, 1, {picture}));
             continue;
         }
-        // Refused before a tile is decoded: the watch is checked as the tables are read, never
-        // between the tiles' pixels.
+        // Refused before the tiles are decoded, which would check the watch between some of
+        // them at a time.
         EXPECT_LT(checksOf([&] {
                       EXPECT_FALSE(DecodePicture(tiff, wxBITMAP_TYPE_TIFF, "'shared'", 1).IsOk());
                   }),
-                  8);
+                  int(tiles / 16));
     }
 }
 
