@@ -692,7 +692,10 @@ int KeepFiles(int count, char** paths)
         try {
             picture = slx::KeptPicture::DecodedFile(wxString::FromUTF8(paths[i]));
         } catch (const wxutil::CWXError& error) {
-            std::printf("%s: %s\n", paths[i], error.GetMessage().utf8_str().data());
+            std::printf("%s: %s, %.0f ms CPU, %s, %s\n", paths[i],
+                        error.GetMessage().utf8_str().data(), CpuMilliseconds() - start,
+                        peak.Figures().c_str(), watch.Figures().c_str());
+            watch.PrintWhere();
             continue;
         }
         const double kept = CpuMilliseconds();
@@ -718,9 +721,9 @@ int KeepFiles(int count, char** paths)
 
 /// Runs `decode` on each picture file of `paths` in turn (the heap's thresholds set as the
 /// program's start sets them), under a watch and a peak of its own, and prints "PATH: WAY T ms
-/// CPU, peak ..., unwatched ...", the note `decode` returns (" (damaged)") after the time, or
-/// the refusal it throws instead. `decode` is given the watch, for a decode under a watch of
-/// its own.
+/// CPU, peak ..., unwatched ...", the note `decode` returns (" (damaged)") or the refusal it
+/// throws, in brackets, after the time. `decode` is given the watch, for a decode under a
+/// watch of its own.
 int DecodeEach(int count, char** paths, const char* way,
                const std::function<std::string(const char* path, LongestUnwatched& watch)>& decode)
 {
@@ -733,8 +736,7 @@ int DecodeEach(int count, char** paths, const char* way,
         try {
             note = decode(paths[i], watch);
         } catch (const wxutil::CWXError& error) {
-            std::printf("%s: %s\n", paths[i], error.GetMessage().utf8_str().data());
-            continue;
+            note = " (" + error.GetMessage().utf8_string() + ")";
         }
         std::printf("%s: %s %.0f ms CPU%s, %s, %s\n", paths[i], way, CpuMilliseconds() - start,
                     note.c_str(), peak.Figures().c_str(), watch.Figures().c_str());
