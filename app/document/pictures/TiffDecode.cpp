@@ -307,9 +307,12 @@ private:
             readers.clear();
             for (uint32_t left = 0; left < m_layout.width; left += m_layout.pieceWidth) {
                 for (uint32_t plane = 0; plane < m_planes; ++plane) {
-                    checks.Before(uint64_t(m_layout.pieceWidth) * m_layout.pieceHeight);
-                    readers.push_back(MakeTiffPieceRows(sources, m_layout.PieceAt(left, top, plane),
-                                                        plane, top, rows,
+                    // A JPEG piece's reader walks all of its data as it starts: a byte counts
+                    // as a pixel.
+                    const uint32_t piece = m_layout.PieceAt(left, top, plane);
+                    checks.Before(uint64_t(m_layout.pieceWidth) * m_layout.pieceHeight
+                                  + (m_layout.IsJpeg() ? m_file.PieceByteCount(piece) : 0));
+                    readers.push_back(MakeTiffPieceRows(sources, piece, plane, top, rows,
                                                         m_decoded[readers.size()]));
                     if (!readers.back() || m_stopped)
                         return false;
