@@ -6,9 +6,11 @@
 #include "app/core/PresentPages.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace slx {
 
@@ -75,6 +77,81 @@ int tiffMap(thandle_t handle, tdata_t* base, toff_t* size)
 }
 
 void tiffUnmap(thandle_t, tdata_t, toff_t) {}
+
+/// Values of a tag of metadata beyond this many bytes are let go of as libtiff reads them
+/// rather than copied into its directory: a copy of up to hundreds of megabytes (a colour
+/// profile, XMP, a private tag of layers) in one call that no read callback reaches.
+constexpr uint64_t kMaxMetadataBytes = uint64_t(1) << 20;
+
+/// libtiff's own setter of tags, which every file's setter hands the tags it keeps to; and
+/// the tag extender that was in place before the files' own.
+std::atomic<TIFFVSetMethod> g_setTag{nullptr};
+std::atomic<TIFFExtendProc> g_previousExtender{nullptr};
+
+/// Whether the tag of `field` holds metadata, which no decode asks for: a tag libtiff does not
+/// know, a text, or one of the blobs libtiff keeps for writers.
+bool holdsMetadata(const TIFFField* field)
+{
+    switch (TIFFFieldTag(field)) {
+    case TIFFTAG_XMLPACKET:
+    case TIFFTAG_RICHTIFFIPTC:
+    case TIFFTAG_PHOTOSHOP:
+    case TIFFTAG_ICCPROFILE:
+        return true;
+    default:
+        return TIFFFieldIsAnonymous(field) || TIFFFieldDataType(field) == TIFF_ASCII;
+    }
+}
+
+/// The bytes of the values `values` hands a setter of the tag of `field` (its count, and a
+/// text without one).
+uint64_t valueBytes(const TIFFField* field, va_list values)
+{
+    const auto each = static_cast<uint64_t>(std::max(TIFFFieldSetGetSize(field), 1));
+    switch (TIFFFieldSetGetCountSize(field)) {
+    case 2:
+        return uint64_t(static_cast<uint16_t>(va_arg(values, int))) * each;
+    case 4:
+        return uint64_t(va_arg(values, uint32_t)) * each;
+    default:
+        if (TIFFFieldDataType(field) != TIFF_ASCII)
+            return each;
+        const char* text = va_arg(values, const char*);
+        return text ? std::strlen(text) : 0;
+    }
+}
+
+/// The setter of tags of a file read here: the values of a tag of metadata beyond
+/// kMaxMetadataBytes are dropped, all else is set as libtiff sets it.
+int setTagButLargeMetadata(TIFF* tiff, uint32_t tag, va_list values)
+{
+    const TIFFField* field = TIFFFindField(tiff, tag, TIFF_ANY);
+    if (field && holdsMetadata(field)) {
+        va_list counted;
+        va_copy(counted, values);
+        const uint64_t bytes = valueBytes(field, counted);
+        va_end(counted);
+        if (bytes > kMaxMetadataBytes)
+            return 1;
+    }
+    return g_setTag.load()(tiff, tag, values);
+}
+
+/// Puts setTagButLargeMetadata in place of libtiff's setter in each file read here, before
+/// its directory is read (libtiff calls the extender as it sets up a directory, before a
+/// codec chains its own setter to it); other files' are left as they are.
+void extendTags(TIFF* tiff)
+{
+    if (const TIFFExtendProc previous = g_previousExtender.load())
+        previous(tiff);
+    if (TIFFGetReadProc(tiff) != tiffRead)
+        return;
+    TIFFTagMethods* methods = TIFFAccessTagMethods(tiff);
+    if (methods->vsetfield == setTagButLargeMetadata)
+        return;
+    g_setTag.store(methods->vsetfield);
+    methods->vsetfield = setTagButLargeMetadata;
+}
 
 /// libtiff's error handler of a file: sets the flag `failed` points to.
 int noteTiffError(TIFF*, void* failed, const char*, const char*, va_list)
@@ -274,6 +351,8 @@ PictureSize CTiffFile::Size() const
 
 TIFF* CTiffFile::open(bool mapped, bool tablesOnDemand)
 {
+    static std::once_flag extended;
+    std::call_once(extended, [] { g_previousExtender.store(TIFFSetTagExtender(extendTags)); });
     const char* mode = mapped ? (tablesOnDemand ? "rO" : "r") : (tablesOnDemand ? "rmO" : "rm");
     m_input.at = 0;
     TIFFOpenOptions* options = TiffOpenOptions(failed);

@@ -5,6 +5,7 @@
 // ImageMagick decodes them, and run-length ones, which are not given to the toolkit's
 // decoder, to the very image it makes of them.
 #include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/CTiffFile.h"
 #include "app/document/pictures/DoorImageHandlers.h"
 #include "app/document/pictures/PictureDoor.h"
 #include "app/document/pictures/ScaledPicture.h"
@@ -1442,15 +1443,34 @@ int checksOf(const std::function<void()>& work)
 // libtiff reads the values of every tag as it opens a file, those of a tag the decode never
 // needs too (a private tag of 64 MiB here): they are read a megabyte at a time under the
 // watch, in each of the door's looks at the file, and a Cancel pressed meanwhile is answered
-// there, out of those looks too (which keep no exception of their own).
+// there, out of those looks too (which keep no exception of their own). libtiff keeps no copy
+// of such a large tag of metadata (its copy would be one call no read reaches), but of a small
+// one, and but in a file another reader opens with it.
 TEST(PictureDoorTest, LargeTiffTagsAreReadUnderTheWatch)
 {
     struct Stop
     {};
-    const std::string tiff =
-        testing_support::TiffFile(16, 16, 1, 1, 1, {std::string(256, '\x60')}, wxDefaultSize, 0, 8,
-                                  {{65000, 4, std::vector<uint32_t>(16 << 20)}});
+    const std::string tiff = testing_support::TiffFile(
+        16, 16, 1, 1, 1, {std::string(256, '\x60')}, wxDefaultSize, 0, 8,
+        {{65000, 4, std::vector<uint32_t>(16 << 20)}, {65001, 4, std::vector<uint32_t>(16)}});
     EXPECT_TRUE(DecodePicture(tiff, wxBITMAP_TYPE_TIFF, "'tagged'", 1).IsOk());
+    const auto valuesOf = [](TIFF* file, uint32_t tag) {
+        uint32_t count = 0;
+        void* values = nullptr;
+        return TIFFGetField(file, tag, &count, &values) == 1 ? count : 0;
+    };
+    {
+        const CTiffFile file(reinterpret_cast<const unsigned char*>(tiff.data()), tiff.size());
+        EXPECT_EQ(valuesOf(file.get(), 65000), 0u);
+        EXPECT_EQ(valuesOf(file.get(), 65001), 16u);
+    }
+    ScratchFolder folder;
+    const std::string path = folder / "tagged.tif";
+    ScratchFolder::write(path, tiff);
+    TIFF* other = TIFFOpen(path.c_str(), "r");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(valuesOf(other, 65000), 16u << 20);
+    TIFFClose(other);
     const auto demand = [&tiff] {
         CheckPictureDemand(tiff.data(), tiff.size(), wxBITMAP_TYPE_TIFF, "'tagged'");
     };
