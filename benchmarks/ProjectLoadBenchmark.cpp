@@ -791,7 +791,8 @@ int FitFiles(int count, char** paths)
             const auto picture = slx::KeptPicture::DecodedFile(wxString::FromUTF8(paths[i]));
             kept = CpuMilliseconds();
             if (!picture) {
-                std::printf("%s: not kept (damaged), keep %.0f ms CPU\n", paths[i], kept - start);
+                std::printf("%s: not kept (damaged), keep %.0f ms CPU, %s, %s\n", paths[i],
+                            kept - start, peak.Figures().c_str(), watch.Figures().c_str());
                 continue;
             }
             const wxSize size = picture->GetSize();
@@ -819,7 +820,10 @@ int FitFiles(int count, char** paths)
                 fitted = slx::KeptPicture::Encoded(scaled, picture->GetName());
             }
         } catch (const wxutil::CWXError& error) {
-            std::printf("%s: %s\n", paths[i], error.GetMessage().utf8_str().data());
+            std::printf("%s: %s, %.0f ms CPU, %s, %s\n", paths[i],
+                        error.GetMessage().utf8_str().data(), CpuMilliseconds() - start,
+                        peak.Figures().c_str(), watch.Figures().c_str());
+            watch.PrintWhere();
             continue;
         }
         std::printf("%s: keep %.0f ms, fit %.0f ms CPU%s, %s, %s\n", paths[i], kept - start,
