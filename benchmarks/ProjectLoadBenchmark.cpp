@@ -494,16 +494,18 @@ public:
     }
 
     /// With UNWATCHED_WHERE set in the environment, where the longest stretch between two
-    /// checks began and ended, a frame a line ("object+offset": `addr2line -f -C -e object
-    /// offset` names it), to the standard error.
+    /// checks began and ended and where the longest start ended (its step's first check; none
+    /// where the step had no check), a frame a line ("object+offset": `addr2line -f -C -e
+    /// object offset` names it), to the standard error.
     void PrintWhere() const
     {
         if (!std::getenv("UNWATCHED_WHERE"))
             return;
-        const std::pair<const char*, const Where*> ends[] = {{"began", &m_longestFrom},
-                                                             {"ended", &m_longestTo}};
+        const std::pair<const char*, const Where*> ends[] = {{"stretch began", &m_longestFrom},
+                                                             {"stretch ended", &m_longestTo},
+                                                             {"start ended", &m_startTo}};
         for (const auto& [label, where] : ends) {
-            std::fprintf(stderr, "longest stretch %s at:\n", label);
+            std::fprintf(stderr, "longest %s at:\n", label);
             for (int i = 0; i < where->count; ++i) {
                 Dl_info info{};
                 if (dladdr(where->frames[i], &info) && info.dli_fname)
@@ -533,6 +535,7 @@ public:
             here.count = backtrace(here.frames, 32);
         if (m_first < 0) {
             m_first = now;
+            m_firstWhere = here;
         } else if (now - m_last > m_between) {
             m_between = now - m_last;
             m_longestFrom = m_lastWhere;
@@ -552,7 +555,11 @@ private:
     void noteStepEnds()
     {
         const double end = threadMilliseconds();
-        m_atStart = std::max(m_atStart, (m_first < 0 ? end : m_first) - m_start);
+        const double start = (m_first < 0 ? end : m_first) - m_start;
+        if (start > m_atStart) {
+            m_atStart = start;
+            m_startTo = m_first < 0 ? Where{} : m_firstWhere;
+        }
         if (m_first >= 0)
             m_atEnd = std::max(m_atEnd, end - m_last);
     }
@@ -572,8 +579,10 @@ private:
     double m_between = 0;
     bool m_where = std::getenv("UNWATCHED_WHERE") != nullptr;
     Where m_lastWhere;
+    Where m_firstWhere;
     Where m_longestFrom;
     Where m_longestTo;
+    Where m_startTo;
     slx::CDecodeWatch m_watch{[this] { Check(); }};
 };
 
@@ -683,7 +692,10 @@ int KeepFiles(int count, char** paths)
         try {
             picture = slx::KeptPicture::DecodedFile(wxString::FromUTF8(paths[i]));
         } catch (const wxutil::CWXError& error) {
-            std::printf("%s: %s\n", paths[i], error.GetMessage().utf8_str().data());
+            std::printf("%s: %s, %.0f ms CPU, %s, %s\n", paths[i],
+                        error.GetMessage().utf8_str().data(), CpuMilliseconds() - start,
+                        peak.Figures().c_str(), watch.Figures().c_str());
+            watch.PrintWhere();
             continue;
         }
         const double kept = CpuMilliseconds();
@@ -709,9 +721,9 @@ int KeepFiles(int count, char** paths)
 
 /// Runs `decode` on each picture file of `paths` in turn (the heap's thresholds set as the
 /// program's start sets them), under a watch and a peak of its own, and prints "PATH: WAY T ms
-/// CPU, peak ..., unwatched ...", the note `decode` returns (" (damaged)") after the time, or
-/// the refusal it throws instead. `decode` is given the watch, for a decode under a watch of
-/// its own.
+/// CPU, peak ..., unwatched ...", the note `decode` returns (" (damaged)") or the refusal it
+/// throws, in brackets, after the time. `decode` is given the watch, for a decode under a
+/// watch of its own.
 int DecodeEach(int count, char** paths, const char* way,
                const std::function<std::string(const char* path, LongestUnwatched& watch)>& decode)
 {
@@ -724,8 +736,7 @@ int DecodeEach(int count, char** paths, const char* way,
         try {
             note = decode(paths[i], watch);
         } catch (const wxutil::CWXError& error) {
-            std::printf("%s: %s\n", paths[i], error.GetMessage().utf8_str().data());
-            continue;
+            note = " (" + error.GetMessage().utf8_string() + ")";
         }
         std::printf("%s: %s %.0f ms CPU%s, %s, %s\n", paths[i], way, CpuMilliseconds() - start,
                     note.c_str(), peak.Figures().c_str(), watch.Figures().c_str());
@@ -780,7 +791,8 @@ int FitFiles(int count, char** paths)
             const auto picture = slx::KeptPicture::DecodedFile(wxString::FromUTF8(paths[i]));
             kept = CpuMilliseconds();
             if (!picture) {
-                std::printf("%s: not kept (damaged), keep %.0f ms CPU\n", paths[i], kept - start);
+                std::printf("%s: not kept (damaged), keep %.0f ms CPU, %s, %s\n", paths[i],
+                            kept - start, peak.Figures().c_str(), watch.Figures().c_str());
                 continue;
             }
             const wxSize size = picture->GetSize();
@@ -808,7 +820,10 @@ int FitFiles(int count, char** paths)
                 fitted = slx::KeptPicture::Encoded(scaled, picture->GetName());
             }
         } catch (const wxutil::CWXError& error) {
-            std::printf("%s: %s\n", paths[i], error.GetMessage().utf8_str().data());
+            std::printf("%s: %s, %.0f ms CPU, %s, %s\n", paths[i],
+                        error.GetMessage().utf8_str().data(), CpuMilliseconds() - start,
+                        peak.Figures().c_str(), watch.Figures().c_str());
+            watch.PrintWhere();
             continue;
         }
         std::printf("%s: keep %.0f ms, fit %.0f ms CPU%s, %s, %s\n", paths[i], kept - start,

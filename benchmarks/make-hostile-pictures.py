@@ -211,6 +211,13 @@ def tiffcp(source, compression, tile):
             return f.read()
 
 
+def at_one_piece(make, count, data):
+    """The TIFF `make(pieces)` writes of `count` pieces that all point at `data`, stored once
+    after the directory and its tables."""
+    at = len(make([(0, 0)] * count))
+    return make([data] + [(at, len(data))] * (count - 1))
+
+
 def shared_tiles(width, height, samples, tile, separate=False):
     """A deflated TIFF of `width` x `height` pixels of `samples` 8-bit samples (grey or RGB) in
     tiles of `tile` pixels a side (or `tile` wide and high), every tile (of every plane when
@@ -223,9 +230,16 @@ def shared_tiles(width, height, samples, tile, separate=False):
     photometric = 2 if samples == 3 else 1
     make = lambda pieces: tiff(width, height, samples, photometric, 8, pieces,
                                tile=(tile_width, tile_height), separate=separate)
-    # The one tile's data follows the directory and its tables.
-    at = len(make([(0, 0)] * count))
-    return make([data] + [(at, len(data))] * (count - 1))
+    return at_one_piece(make, count, data)
+
+
+def jpeg_tiles(width, height):
+    """A TIFF of `width` x `height` pixels in JPEG tiles of 16 pixels in YCbCr without the tag
+    of their subsampling, which libtiff reads from the first tile's data as it opens the file,
+    every tile the same data stored once."""
+    count = ((width + 15) // 16) * ((height + 15) // 16)
+    make = lambda pieces: tiff(width, height, 3, 6, 7, pieces, tile=(16, 16))
+    return at_one_piece(make, count, jpeg(16, 16, 3, 1))
 
 
 def ordered_tiles(width, height, samples, tile, order, separate=False, strips=False, pad=0):
@@ -389,6 +403,20 @@ def inserted_only():
         ordered_tiles(12000, 10000, 3, 16, 'reversed', True), ['-B'])
     yield 'tiff-one-row-strips-rgba-planes-at-limit', seeds.wx_tiff, 'tif', ordered_tiles(
         4000, 30000, 4, None, 'shuffled', True, strips=True)
+    # Tables libtiff reads itself, making arrays of up to a million entries on the first
+    # entry asked for: the strips of one row of RGB and 44 more samples in planes apart (1.41
+    # million, each plane's read by libtiff a row at a time) at one piece of data, and the
+    # JPEG tiles whose first one libtiff reads as it opens the file, at the pixel limit
+    # (468 750) and declaring 30 000 pixels a side (3.5 million, refused for their size).
+    make = lambda pieces: tiff(4000, 30000, 47, 2, 8, pieces, rows=1, separate=True,
+                               extra=[(338, 3, [0] * 44)])
+    yield 'tiff-one-row-strips-47-planes-shared', seeds.wx_tiff, 'tif', at_one_piece(
+        make, 30000 * 47, zlib.compress(bytes(4000), 9))
+    yield 'tiff-jpeg-16x16-tiles-ycbcr-at-limit', seeds.wx_tiff, 'tif', jpeg_tiles(12000, 10000)
+    yield 'tiff-jpeg-16x16-tiles-ycbcr-30000', seeds.wx_tiff, 'tif', jpeg_tiles(30000, 30000)
+    # A private tag of 64 MiB, whose values libtiff reads whole as it opens the file.
+    yield 'tiff-private-tag-64-mib', seeds.wx_tiff, 'tif', tiff(
+        64, 64, 1, 1, 1, [bytes(64 * 64)], extra=[(65000, 4, [0] * (16 << 20))])
     # Tiles of 16 pixels one way and 16 384 the other over a grey picture at the pixel limit:
     # 750 tall tiles side by side, each decoded whole, or 625 wide ones one above the other.
     yield 'tiff-16x16384-tiles-grey-at-limit', seeds.wx_tiff, 'tif', shared_tiles(

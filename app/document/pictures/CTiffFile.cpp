@@ -6,25 +6,41 @@
 #include "app/core/PresentPages.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace slx {
 
 namespace {
 
+/// Bytes copied between two checks of the watch where libtiff reads more at once (a tag's
+/// values as it opens the file, which may take hundreds of megabytes, or a piece's data): a
+/// millisecond or so of copying into pages made present for it.
+constexpr toff_t kReadStep = CPagesPresentAhead::kBand;
+
 tsize_t tiffRead(thandle_t handle, tdata_t buffer, tsize_t count)
 {
     auto* memory = static_cast<MemoryInput*>(handle);
-    // A read that fails once the watch's check threw makes libtiff give up on its own.
-    if (memory->stopped && !ReadMayGoOn(*memory->stopped))
-        return 0;
     const toff_t left = memory->at < memory->size ? memory->size - memory->at : 0;
     const toff_t n = std::min<toff_t>(left, static_cast<toff_t>(std::max<tsize_t>(count, 0)));
-    std::memcpy(buffer, memory->data + memory->at, n);
-    memory->at += n;
-    return static_cast<tsize_t>(n);
+    auto* to = static_cast<unsigned char*>(buffer);
+    for (toff_t done = 0;;) {
+        // A read that fails once the watch's check threw makes libtiff give up on its own.
+        if (memory->stopped && !ReadMayGoOn(*memory->stopped))
+            return 0;
+        const toff_t step = std::min(n - done, kReadStep);
+        // libtiff's buffer for a large read is fresh memory: a fault a page otherwise.
+        if (n > kReadStep)
+            MakePagesPresent(to + done, step);
+        std::memcpy(to + done, memory->data + memory->at, step);
+        memory->at += step;
+        done += step;
+        if (done == n)
+            return static_cast<tsize_t>(n);
+    }
 }
 
 tsize_t tiffWrite(thandle_t, tdata_t, tsize_t)
@@ -61,6 +77,81 @@ int tiffMap(thandle_t handle, tdata_t* base, toff_t* size)
 }
 
 void tiffUnmap(thandle_t, tdata_t, toff_t) {}
+
+/// Values of a tag of metadata beyond this many bytes are let go of as libtiff reads them
+/// rather than copied into its directory: a copy of up to hundreds of megabytes (a colour
+/// profile, XMP, a private tag of layers) in one call that no read callback reaches.
+constexpr uint64_t kMaxMetadataBytes = uint64_t(1) << 20;
+
+/// libtiff's own setter of tags, which every file's setter hands the tags it keeps to; and
+/// the tag extender that was in place before the files' own.
+std::atomic<TIFFVSetMethod> g_setTag{nullptr};
+std::atomic<TIFFExtendProc> g_previousExtender{nullptr};
+
+/// Whether the tag of `field` holds metadata, which no decode asks for: a tag libtiff does not
+/// know, a text, or one of the blobs libtiff keeps for writers.
+bool holdsMetadata(const TIFFField* field)
+{
+    switch (TIFFFieldTag(field)) {
+    case TIFFTAG_XMLPACKET:
+    case TIFFTAG_RICHTIFFIPTC:
+    case TIFFTAG_PHOTOSHOP:
+    case TIFFTAG_ICCPROFILE:
+        return true;
+    default:
+        return TIFFFieldIsAnonymous(field) || TIFFFieldDataType(field) == TIFF_ASCII;
+    }
+}
+
+/// The bytes of the values `values` hands a setter of the tag of `field` (its count, and a
+/// text without one).
+uint64_t valueBytes(const TIFFField* field, va_list values)
+{
+    const auto each = static_cast<uint64_t>(std::max(TIFFFieldSetGetSize(field), 1));
+    switch (TIFFFieldSetGetCountSize(field)) {
+    case 2:
+        return uint64_t(static_cast<uint16_t>(va_arg(values, int))) * each;
+    case 4:
+        return uint64_t(va_arg(values, uint32_t)) * each;
+    default:
+        if (TIFFFieldDataType(field) != TIFF_ASCII)
+            return each;
+        const char* text = va_arg(values, const char*);
+        return text ? std::strlen(text) : 0;
+    }
+}
+
+/// The setter of tags of a file read here: the values of a tag of metadata beyond
+/// kMaxMetadataBytes are dropped, all else is set as libtiff sets it.
+int setTagButLargeMetadata(TIFF* tiff, uint32_t tag, va_list values)
+{
+    const TIFFField* field = TIFFFindField(tiff, tag, TIFF_ANY);
+    if (field && holdsMetadata(field)) {
+        va_list counted;
+        va_copy(counted, values);
+        const uint64_t bytes = valueBytes(field, counted);
+        va_end(counted);
+        if (bytes > kMaxMetadataBytes)
+            return 1;
+    }
+    return g_setTag.load()(tiff, tag, values);
+}
+
+/// Puts setTagButLargeMetadata in place of libtiff's setter in each file read here, before
+/// its directory is read (libtiff calls the extender as it sets up a directory, before a
+/// codec chains its own setter to it); other files' are left as they are.
+void extendTags(TIFF* tiff)
+{
+    if (const TIFFExtendProc previous = g_previousExtender.load())
+        previous(tiff);
+    if (TIFFGetReadProc(tiff) != tiffRead)
+        return;
+    TIFFTagMethods* methods = TIFFAccessTagMethods(tiff);
+    if (methods->vsetfield == setTagButLargeMetadata)
+        return;
+    g_setTag.store(methods->vsetfield);
+    methods->vsetfield = setTagButLargeMetadata;
+}
 
 /// libtiff's error handler of a file: sets the flag `failed` points to.
 int noteTiffError(TIFF*, void* failed, const char*, const char*, va_list)
@@ -124,7 +215,17 @@ TIFFOpenOptions* TiffOpenOptions(bool& failed)
 
 CTiffFile::CTiffFile(const unsigned char* data, size_t size, std::exception_ptr* stopped,
                      bool mapped)
-    : m_input{data, size, 0, stopped}
+    : m_input{data, size, 0, stopped ? stopped : &m_stopped}
+{
+    read(data, size, mapped);
+    if (m_stopped) {
+        if (m_tiff)
+            TIFFClose(m_tiff);
+        std::rethrow_exception(m_stopped);
+    }
+}
+
+void CTiffFile::read(const unsigned char* data, size_t size, bool mapped)
 {
     m_tiff = open(mapped, true);
     if (!m_tiff)
@@ -186,10 +287,19 @@ bool CTiffFile::ForEachPiece(uint32_t pieces, const Each& each) const
             count = TIFFGetStrileByteCount(m_tiff, piece);
         }
         if (offset > size || count > size - offset || count == 0 || failed
-            || !each(piece, offset, count))
+            || !each(piece, offset, count)) {
+            throwWhatStopped();
             return false;
+        }
     }
+    throwWhatStopped();
     return !failed;
+}
+
+void CTiffFile::throwWhatStopped() const
+{
+    if (m_stopped)
+        std::rethrow_exception(m_stopped);
 }
 
 uint64_t CTiffFile::ReadPieces(uint32_t pieces)
@@ -241,6 +351,8 @@ PictureSize CTiffFile::Size() const
 
 TIFF* CTiffFile::open(bool mapped, bool tablesOnDemand)
 {
+    static std::once_flag extended;
+    std::call_once(extended, [] { g_previousExtender.store(TIFFSetTagExtender(extendTags)); });
     const char* mode = mapped ? (tablesOnDemand ? "rO" : "r") : (tablesOnDemand ? "rmO" : "rm");
     m_input.at = 0;
     TIFFOpenOptions* options = TiffOpenOptions(failed);

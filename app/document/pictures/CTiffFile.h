@@ -41,8 +41,10 @@ public:
     /// stops the walk.
     using Each = std::function<bool(uint32_t piece, uint64_t offset, uint64_t count)>;
 
-    /// The `size` bytes at `data`, which must outlive it; with `stopped` its reads are watched
-    /// (ReadMayGoOn).
+    /// The `size` bytes at `data`, which must outlive it. libtiff's reads are watched
+    /// (ReadMayGoOn), a large one checked a megabyte at a time: what the watch's check throws
+    /// is kept in `stopped` for the caller to throw once libtiff returned, or without
+    /// `stopped` thrown by the constructor and ForEachPiece.
     CTiffFile(const unsigned char* data, size_t size, std::exception_ptr* stopped = nullptr,
               bool mapped = false);
     CTiffFile(const CTiffFile&) = delete;
@@ -88,8 +90,14 @@ private:
     };
     static_assert(sizeof(Piece) == kKeptBytesPerPiece);
 
+    /// Opens the file and finds its tables (the constructor's work).
+    void read(const unsigned char* data, size_t size, bool mapped);
     TIFF* open(bool mapped, bool tablesOnDemand);
+    /// Throws what the watch's check threw inside libtiff where no `stopped` was given.
+    void throwWhatStopped() const;
 
+    /// What the watch's check threw inside libtiff, where the caller keeps none.
+    std::exception_ptr m_stopped;
     MemoryInput m_input;
     TIFF* m_tiff = nullptr;
     CTiffPieceTables m_tables;

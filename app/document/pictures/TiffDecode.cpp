@@ -103,8 +103,10 @@ public:
         // was read: the bytes may have changed since the door counted them.
         const uint64_t memory = m_request.workingMemory;
         if (uint64_t(m_layout.pieces) * CTiffFile::kKeptBytesPerPiece > memory
-            || m_file.ReadPieces(m_layout.pieces) == 0
-            || TiffDecodeMemory(m_file, m_layout) > memory)
+            || m_file.ReadPieces(m_layout.pieces) == 0)
+            return wxImage();
+        const uint64_t needed = TiffDecodeMemory(m_file, m_layout);
+        if (needed == 0 || needed > memory)
             return wxImage();
         if (!TIFFRGBAImageBegin(&m_rgba, tiff, 1, why))
             return wxImage();
@@ -305,9 +307,12 @@ private:
             readers.clear();
             for (uint32_t left = 0; left < m_layout.width; left += m_layout.pieceWidth) {
                 for (uint32_t plane = 0; plane < m_planes; ++plane) {
-                    checks.Before(uint64_t(m_layout.pieceWidth) * m_layout.pieceHeight);
-                    readers.push_back(MakeTiffPieceRows(sources, m_layout.PieceAt(left, top, plane),
-                                                        plane, top, rows,
+                    // A JPEG piece's reader walks all of its data as it starts: a byte counts
+                    // as a pixel.
+                    const uint32_t piece = m_layout.PieceAt(left, top, plane);
+                    checks.Before(uint64_t(m_layout.pieceWidth) * m_layout.pieceHeight
+                                  + (m_layout.IsJpeg() ? m_file.PieceByteCount(piece) : 0));
+                    readers.push_back(MakeTiffPieceRows(sources, piece, plane, top, rows,
                                                         m_decoded[readers.size()]));
                     if (!readers.back() || m_stopped)
                         return false;
@@ -427,21 +432,28 @@ uint64_t TiffDecodeMemory(const CTiffFile& file, const TiffLayout& layout)
         return known->second;
     };
     // What the readers of each row of pieces hold, summed as the pieces come in the tables'
-    // order: the planes one after the other, each a row of pieces at a time (PieceAt).
+    // order: the planes one after the other, each a row of pieces at a time (PieceAt). The
+    // walk stops where the compressed bytes of the pieces read pass what a decode may read,
+    // before a JPEG piece's header is read past that.
     const uint32_t across = layout.Across();
-    const uint32_t down = (layout.height + layout.pieceHeight - 1) / layout.pieceHeight;
-    const uint64_t perPlane = uint64_t(across) * down;
-    std::vector<uint64_t> rows(down);
+    const uint64_t perPlane = uint64_t(across) * layout.Down();
+    std::vector<uint64_t> rows(layout.Down());
+    const uint64_t mostRead = layout.MaxBytesRead(bytes.size());
+    uint64_t read = 0;
     uint64_t largest = 0;
-    const bool read =
+    const bool walked =
         file.ForEachPiece(layout.pieces, [&](uint32_t piece, uint64_t offset, uint64_t count) {
             largest = std::max(largest, count);
-            if (piece / perPlane < layout.Planes())
-                rows[piece % perPlane / across] +=
-                    layout.ReaderMemory(count) + (layout.IsJpeg() ? jpegMemory(offset, count) : 0);
+            if (piece / perPlane >= layout.Planes())
+                return true;
+            read += count;
+            if (read > mostRead)
+                return false;
+            rows[piece % perPlane / across] +=
+                layout.ReaderMemory(count) + (layout.IsJpeg() ? jpegMemory(offset, count) : 0);
             return true;
         });
-    if (!read)
+    if (!walked)
         return 0;
     const uint64_t heaviest = *std::max_element(rows.begin(), rows.end());
     const uint64_t band = uint64_t(layout.width) * layout.BandRows() * 4;

@@ -25,15 +25,17 @@ struct TiffLayout;
 /// follow from its own frame header, read without the shared tables (a file may give
 /// megabytes of them to be read again for every piece), once for each place in the file.
 /// The pieces' offsets and byte counts are read once, in the tables' order; 0 for damage
-/// (CTiffFile::ForEachPiece). Checks the watch as it reads, and throws what it throws.
+/// (CTiffFile::ForEachPiece), and for pieces whose compressed bytes, all together, pass what
+/// a decode may read of them (TiffLayout::MaxBytesRead: pieces that share a long run of data).
+/// Checks the watch as it reads, and throws what it throws.
 uint64_t TiffDecodeMemory(const CTiffFile& file, const TiffLayout& layout);
 
 /// The picture decoded a band of rows at a time at the request's reduction, with an alpha
 /// channel only when some pixel is not opaque; invalid for damage, an error libtiff reports
-/// included, and where what its bytes give is not what the door checked (another size, tiles
-/// beyond what the picture needs, pieces that need more memory: TiffDecodeMemory, of the
-/// offsets and byte counts it reads to decode). Throws what the watch threw and the JPEG
-/// reader's refusals of JPEG pieces.
+/// and pieces that read more than a decode may included, and where what its bytes give is not
+/// what the door checked (another size, tiles beyond what the picture needs, pieces that need
+/// more memory: TiffDecodeMemory, of the offsets and byte counts it reads to decode). Throws
+/// what the watch threw and the JPEG reader's refusals of JPEG pieces.
 wxImage DecodeTiff(const PictureRequest& request);
 
 } // namespace slx

@@ -153,6 +153,14 @@ bool TiffLayout::RefusesByteCount(uint64_t count) const
     return count > (uint64_t(1) << 20) && (count - 4096) / 10 > pieceBytes;
 }
 
+uint64_t TiffLayout::MaxBytesRead(uint64_t size) const
+{
+    const uint64_t read = std::min<uint64_t>(pieces, uint64_t(Across()) * Down() * Planes());
+    if (read > 0 && pieceBytes > (UINT64_MAX - size) / read)
+        return UINT64_MAX;
+    return size + read * pieceBytes;
+}
+
 uint32_t TiffLayout::BandRows() const
 {
     const uint64_t rows = std::max<uint64_t>(1, kBandPixels / std::max<uint32_t>(width, 1));
@@ -185,8 +193,7 @@ uint64_t TiffLayout::ReaderMemory(uint64_t compressed) const
 uint32_t TiffLayout::PieceAt(uint32_t left, uint32_t top, uint32_t plane) const
 {
     // As libtiff numbers them: the planes one after the other, each a row of pieces at a time.
-    const uint32_t down = (height + pieceHeight - 1) / pieceHeight;
-    return (plane * down + top / pieceHeight) * Across() + left / pieceWidth;
+    return (plane * Down() + top / pieceHeight) * Across() + left / pieceWidth;
 }
 
 } // namespace slx

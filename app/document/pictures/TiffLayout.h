@@ -96,9 +96,17 @@ struct TiffLayout
     bool RefusesByteCount(uint64_t count) const;
     /// The pieces side by side: the tiles of a row of tiles, or one strip.
     uint32_t Across() const { return tiled ? (width + pieceWidth - 1) / pieceWidth : 1; }
+    /// The rows of pieces of a plane.
+    uint32_t Down() const { return (height + pieceHeight - 1) / pieceHeight; }
     /// The pieces of one place read together: each plane's of separate planes (libtiff's
     /// conversion reads at most four).
     uint32_t Planes() const { return separate ? (samples < 4 ? samples : 4) : 1; }
+    /// The compressed bytes a decode may read of all the pieces it reads (those of the planes
+    /// read) together: the file's `size` bytes, and as many again as those pieces decode to.
+    /// Pieces stored each apart read at most the file, pieces that share their data (a blank
+    /// tile stored once) at most what each decodes to; pieces that share a run longer than
+    /// they give, which each of them reads whole, read more, however small the file.
+    uint64_t MaxBytesRead(uint64_t size) const;
     /// The rows converted together: about 65 000 pixels, whole blocks of samples, at most a
     /// piece's.
     uint32_t BandRows() const;

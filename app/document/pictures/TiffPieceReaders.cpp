@@ -353,7 +353,8 @@ private:
 };
 
 /// A JPEG piece's rows, decoded by the JPEG reader's decoder a row at a time from its
-/// compressed data in place (after the file's tables), the watch checked before each.
+/// compressed data in place (after the file's tables): the decoder checks the watch before
+/// each row, and a band's rows count in the checks between the readers (Work).
 class CJpegPiece final : public ITiffPieceRows
 {
 public:
@@ -372,7 +373,6 @@ public:
     {
         unsigned char* into = m_rows.data();
         for (uint32_t y = 0; y < rows; ++y, into += m_layout.unitBytes) {
-            CDecodeWatch::Check();
             if (!m_jpeg->ReadRow(into))
                 return nullptr;
         }

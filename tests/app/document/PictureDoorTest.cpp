@@ -5,6 +5,7 @@
 // ImageMagick decodes them, and run-length ones, which are not given to the toolkit's
 // decoder, to the very image it makes of them.
 #include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/CTiffFile.h"
 #include "app/document/pictures/DoorImageHandlers.h"
 #include "app/document/pictures/PictureDoor.h"
 #include "app/document/pictures/ScaledPicture.h"
@@ -1422,6 +1423,69 @@ TEST(PictureDoorTest, TiffTilesOfEveryCompressionDecodeAsTheirStripsDecode)
     }
 }
 
+/// How many times `work` checks the watch, a watch checked at every chance.
+int checksOf(const std::function<void()>& work)
+{
+    struct Every
+    {
+        std::chrono::milliseconds saved = CDecodeWatch::interval;
+        Every() { CDecodeWatch::interval = std::chrono::milliseconds(0); }
+        ~Every() { CDecodeWatch::interval = saved; }
+        Every(const Every&) = delete;
+        Every& operator=(const Every&) = delete;
+    } every;
+    int checks = 0;
+    const CDecodeWatch watch([&checks] { ++checks; });
+    work();
+    return checks;
+}
+
+// libtiff reads the values of every tag as it opens a file, those of a tag the decode never
+// needs too (a private tag of 64 MiB here): they are read a megabyte at a time under the
+// watch, in each of the door's looks at the file, and a Cancel pressed meanwhile is answered
+// there, out of those looks too (which keep no exception of their own). libtiff keeps no copy
+// of such a large tag of metadata (its copy would be one call no read reaches), but of a small
+// one, and but in a file another reader opens with it.
+TEST(PictureDoorTest, LargeTiffTagsAreReadUnderTheWatch)
+{
+    struct Stop
+    {};
+    const std::string tiff = testing_support::TiffFile(
+        16, 16, 1, 1, 1, {std::string(256, '\x60')}, wxDefaultSize, 0, 8,
+        {{65000, 4, std::vector<uint32_t>(16 << 20)}, {65001, 4, std::vector<uint32_t>(16)}});
+    EXPECT_TRUE(DecodePicture(tiff, wxBITMAP_TYPE_TIFF, "'tagged'", 1).IsOk());
+    const auto valuesOf = [](TIFF* file, uint32_t tag) {
+        uint32_t count = 0;
+        void* values = nullptr;
+        return TIFFGetField(file, tag, &count, &values) == 1 ? count : 0;
+    };
+    {
+        const CTiffFile file(reinterpret_cast<const unsigned char*>(tiff.data()), tiff.size());
+        EXPECT_EQ(valuesOf(file.get(), 65000), 0u);
+        EXPECT_EQ(valuesOf(file.get(), 65001), 16u);
+    }
+    ScratchFolder folder;
+    const std::string path = folder / "tagged.tif";
+    ScratchFolder::write(path, tiff);
+    TIFF* other = TIFFOpen(path.c_str(), "r");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(valuesOf(other, 65000), 16u << 20);
+    TIFFClose(other);
+    const auto demand = [&tiff] {
+        CheckPictureDemand(tiff.data(), tiff.size(), wxBITMAP_TYPE_TIFF, "'tagged'");
+    };
+    EXPECT_GE(checksOf(demand), 64);
+    EXPECT_THROW(checksOf([&demand] {
+                     int checks = 0;
+                     const CDecodeWatch stop([&checks] {
+                         if (++checks == 32)
+                             throw Stop();
+                     });
+                     demand();
+                 }),
+                 Stop);
+}
+
 // The tables of a TIFF of more pieces than libtiff reads whole at once (16 512 tiles of 16
 // pixels) are read as its pieces are: its tiles decode as the same picture in strips, in
 // either byte order, as a BigTIFF and in planes apart; a Cancel pressed while the file is
@@ -1481,11 +1545,8 @@ TEST(PictureDoorTest, TiffTablesOfManyPiecesAreReadUnderTheWatch)
     {
         // A check reads a clock, on some machines a system call dearer than a tile of 16
         // pixels: the tiles are checked between some at a time, not each.
-        CDecodeWatch::interval = std::chrono::milliseconds(0);
-        int checks = 0;
-        const CDecodeWatch watch([&checks] { ++checks; });
-        EXPECT_TRUE(DecodePicture(whole, wxBITMAP_TYPE_TIFF, "'whole'", 8).IsOk());
-        CDecodeWatch::interval = interval;
+        const int checks = checksOf(
+            [&] { EXPECT_TRUE(DecodePicture(whole, wxBITMAP_TYPE_TIFF, "'whole'", 8).IsOk()); });
         EXPECT_GT(checks, 0);
         EXPECT_LT(checks, int(pieces.size()) / 8);
     }
@@ -1505,6 +1566,16 @@ TEST(PictureDoorTest, TiffTablesOfManyPiecesAreReadUnderTheWatch)
                          std::vector<std::string>(pieces.begin() + 1, pieces.end()), {16, 16})));
 }
 
+/// The deflate data `deflated` with `blocks` empty stored blocks (a byte of three bits, its
+/// lengths 0 and ~0) after the stream's header: five bytes each that give nothing.
+std::string withEmptyBlocks(const std::string& deflated, size_t blocks)
+{
+    std::string blocksOf;
+    for (size_t i = 0; i < blocks; ++i)
+        blocksOf += std::string("\0\0\0\xff\xff", 5);
+    return deflated.substr(0, 2) + blocksOf + deflated.substr(2);
+}
+
 // A grey tile of 16 x 16 pixels whose deflate data runs to a megabyte, its blocks empty but
 // for the last, decodes; five bytes more, past what libtiff reads of a piece (a megabyte, and
 // ten times the 256 bytes the tile decodes to and 4 KiB), it is damage, as libtiff finds it
@@ -1515,13 +1586,7 @@ TEST(PictureDoorTest, TiffPiecesLongerThanLibtiffReadsAreDamageHoweverTheirTable
     using testing_support::Deflated;
     const std::string plain(256, '\x60');
     const std::string deflated = Deflated(plain);
-    // Empty stored blocks (a byte of three bits, its lengths 0 and ~0) after the stream's header.
-    const auto padded = [&](size_t blocks) {
-        std::string blocksOf;
-        for (size_t i = 0; i < blocks; ++i)
-            blocksOf += std::string("\0\0\0\xff\xff", 5);
-        return deflated.substr(0, 2) + blocksOf + deflated.substr(2);
-    };
+    const auto padded = [&](size_t blocks) { return withEmptyBlocks(deflated, blocks); };
     const size_t most = ((size_t(1) << 20) - deflated.size()) / 5;
     const struct
     {
@@ -1545,6 +1610,87 @@ TEST(PictureDoorTest, TiffPiecesLongerThanLibtiffReadsAreDamageHoweverTheirTable
             tiff, {325}, [&data](uint32_t) { return static_cast<uint32_t>(data.size()); });
         tiff += data;
         EXPECT_EQ(DecodePicture(tiff, wxBITMAP_TYPE_TIFF, "'long'", 8).IsOk(), c.decodes);
+    }
+}
+
+/// `tiff` (little-endian, classic, tiled) with tile `tile` pointed at the `count` bytes at
+/// `offset`.
+std::string withTileAt(std::string tiff, uint32_t tile, uint32_t offset, uint32_t count)
+{
+    const testing_support::TiffValues offsets = testing_support::TiffValuesOf(tiff, 324);
+    const testing_support::TiffValues counts = testing_support::TiffValuesOf(tiff, 325);
+    testing_support::PutLittleEndian(tiff, offsets.at + size_t(tile) * offsets.width, offsets.width,
+                                     offset);
+    testing_support::PutLittleEndian(tiff, counts.at + size_t(tile) * counts.width, counts.width,
+                                     count);
+    return tiff;
+}
+
+// Pieces that share their data read it each, and all of them together may read the file's
+// bytes and as much again as they decode to. Grey tiles of 16 x 16 pixels that all point at
+// one run of deflate data, its blocks empty but for the last (each within what libtiff reads
+// of a piece), read more: damage, whether libtiff reads the tables (1 024 tiles) or the reader
+// reads them from the file's bytes (16 512), refused before any tile is decoded. Blank tiles
+// stored once for many, as some writers store a picture's empty tiles, decode as the same
+// picture in one strip, deflated or not, up to every tile of a picture sharing one.
+TEST(PictureDoorTest, TiffPiecesThatShareTheirDataReadNoMoreThanTheyDecodeTo)
+{
+    using testing_support::Deflated;
+    using testing_support::TiffFile;
+    const std::string blank(256, '\x60');
+    const struct
+    {
+        uint32_t width;
+        uint32_t height;
+        uint16_t compression;
+        // Tiles that share the blank tile: one in `shareEvery`.
+        uint32_t shareEvery;
+        // Empty stored blocks before the blank tile's deflate data.
+        size_t emptyBlocks;
+        bool decodes;
+    } cases[] = {
+        {512, 512, 8, 1, 8000, false}, {2064, 2048, 8, 1, 3000, false},
+        {128, 128, 8, 3, 0, true},     {128, 128, 1, 3, 0, true},
+        {2064, 2048, 1, 1, 0, true},   {2064, 2048, 8, 1, 40, true},
+    };
+    std::mt19937 random(126);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << ", compression "
+                                          << c.compression << ", one in " << c.shareEvery
+                                          << " tiles shared, " << c.emptyBlocks << " blocks");
+        const uint32_t across = c.width / 16;
+        const uint32_t tiles = across * (c.height / 16);
+        std::string picture(size_t(c.width) * c.height, '\0');
+        std::vector<std::string> pieces(tiles);
+        for (uint32_t tile = 0; tile < tiles; ++tile) {
+            const bool shared = tile % c.shareEvery == 0;
+            std::string pixels = blank;
+            for (char& pixel : pixels)
+                pixel = shared ? pixel : static_cast<char>(random());
+            for (uint32_t row = 0; row < 16; ++row)
+                picture.replace((size_t(tile / across) * 16 + row) * c.width + tile % across * 16,
+                                16, pixels, row * 16, 16);
+            if (!shared)
+                pieces[tile] = c.compression == 1 ? pixels : Deflated(pixels);
+        }
+        // The shared tile's data follows the others'.
+        std::string tiff = TiffFile(c.width, c.height, 1, 1, c.compression, pieces, {16, 16});
+        const auto at = static_cast<uint32_t>(tiff.size());
+        const std::string data =
+            c.compression == 1 ? blank : withEmptyBlocks(Deflated(blank), c.emptyBlocks);
+        for (uint32_t tile = 0; tile < tiles; tile += c.shareEvery)
+            tiff = withTileAt(tiff, tile, at, static_cast<uint32_t>(data.size()));
+        tiff += data;
+        if (c.decodes) {
+            expectTilesDecodeAsStrips(tiff, TiffFile(c.width, c.height, 1, 1, 1, {picture}));
+            continue;
+        }
+        // Refused before the tiles are decoded, which would check the watch between some of
+        // them at a time.
+        EXPECT_LT(checksOf([&] {
+                      EXPECT_FALSE(DecodePicture(tiff, wxBITMAP_TYPE_TIFF, "'shared'", 1).IsOk());
+                  }),
+                  int(tiles / 16));
     }
 }
 
