@@ -74,12 +74,21 @@ protected:
             frame->Destroy();
     }
 
-    /// Whether the chooser came on the screen and the input sent before was handled.
+    /// Whether the chooser came on the screen and the input sent before was handled. GTK
+    /// counts it mapped once it asked for it; the window manager shows it later, and only then
+    /// can it be given the keyboard.
     static bool Shown(wxFileDialog& chooser)
     {
         GtkWidget* window = static_cast<GtkWidget*>(chooser.GetHandle());
-        return testsupport::WaitFor("the chooser on the screen",
-                                    [&] { return gtk_widget_get_mapped(window) != FALSE; })
+        const auto viewable = [window] {
+            GdkWindow* shown = gtk_widget_get_window(window);
+            XWindowAttributes attributes;
+            return gtk_widget_get_mapped(window) && shown
+                && XGetWindowAttributes(GDK_WINDOW_XDISPLAY(shown), GDK_WINDOW_XID(shown),
+                                        &attributes)
+                && attributes.map_state == IsViewable;
+        };
+        return testsupport::WaitFor("the chooser on the screen", viewable)
             && testsupport::InputHandled();
     }
     /// xdotool's command that gives the chooser the keyboard as a click gives it.

@@ -11,6 +11,7 @@
 #include <wx/image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -73,8 +74,10 @@ protected:
         }
         chooser = WaitForWindow(c.title);
         ASSERT_FALSE(chooser.empty()) << "no chooser " << c.title;
-        // The location field, its words (a save's proposed name) replaced.
-        Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers ctrl+l ctrl+a");
+        // The location field, its words (a save's proposed name) replaced. Each chord on its own:
+        // a loaded machine once typed the second one's letter without its Ctrl.
+        Output("xdotool windowfocus --sync " + chooser + " key --clearmodifiers ctrl+l");
+        Press("ctrl+a");
         Output("xdotool type --delay 5 '" + Chosen() + "'");
         // GTK drops a Return that comes while it still reads what was typed: the program has
         // handled the typing first, as a user's program has by the time they press Return.
@@ -214,19 +217,28 @@ TEST_P(ProgramSaveOver, TheFileAgreedToIsReplacedWhateverIsTypedOn)
     ASSERT_NO_FATAL_FAILURE(ShowChooser(chooser));
     const std::vector<std::string> shown = OtherWindows(window);
     Press("Return");
-    // GTK's question: the program's window that came, once it has the keyboard.
+    // GTK's question: the program's window that came, once it has the keyboard. A chooser that
+    // still reads what was typed as the Return comes (a starved program) drops it: Return is
+    // pressed again, as a user would, once the chooser kept the keyboard for a few seconds.
     std::string question;
-    ASSERT_TRUE(WaitUntil(
+    auto pressed = std::chrono::steady_clock::now();
+    const bool asked = WaitUntil(
         kPatience,
         [&] {
             for (const std::string& other : OtherWindows(window))
                 if (std::find(shown.begin(), shown.end(), other) == shown.end())
                     question = other;
-            return !question.empty() && Output("xdotool getwindowfocus") == question;
+            const std::string focus = Output("xdotool getwindowfocus");
+            if (question.empty() && focus == chooser
+                && std::chrono::steady_clock::now() - pressed > std::chrono::seconds(5)) {
+                Press("Return");
+                pressed = std::chrono::steady_clock::now();
+            }
+            return !question.empty() && focus == question;
         },
-        20))
-        << "no question came";
+        20);
     Shot("root", std::string(c.name) + "-question");
+    ASSERT_TRUE(asked) << "no question came";
     Press("Return");
     ASSERT_TRUE(WaitUntil(
         kPatience,
