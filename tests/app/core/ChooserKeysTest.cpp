@@ -149,7 +149,10 @@ TEST_P(ChooserKeysTest, KeysTypedOnAtTheChooserChangeNothing)
     EXPECT_EQ(chooser.GetPath(), before);
     ASSERT_TRUE(testsupport::InputHandled());
     EXPECT_EQ(field->GetValue(), "");
-    // The keyboard is the field's again.
+    // The keyboard is the field's again, once the window manager gave the main window it back
+    // (a key typed before goes nowhere, as it would for a user).
+    EXPECT_TRUE(testsupport::WaitFor("the main window to get the keyboard back",
+                                     [&] { return frame->IsActive(); }));
     RunBlocked("xdotool key x");
     EXPECT_TRUE(testsupport::WaitFor("the key typed next in the main window's field",
                                      [&] { return field->GetValue() == "x"; }))
