@@ -22,10 +22,11 @@ using SaveNameRule = std::function<wxString(const wxString& chosen, const wxFile
 /// Shows the dialog (ShowModal) and returns its answer, with the path chosen in `path` when it
 /// is wxID_OK (one path: no wxFD_MULTIPLE), else empty. The path is the one the user accepted,
 /// as it was then: GTK checks a typed path before the chooser closes, and keys typed meanwhile
-/// would change it. Keys typed at the chooser once it was accepted (or cancelled) reach no
-/// window: they were typed at the chooser, and the window under it never was their aim; what
-/// the user types once it went goes to the window that has the keyboard then. The windows it
-/// covered are drawn again before this returns, the user's input waiting meanwhile.
+/// would change it; where the chooser asked whether to replace the file, the one the user agreed
+/// to there. Keys typed at the chooser once it was accepted (or cancelled) reach no window: they
+/// were typed at the chooser, and the window under it never was their aim; what the user types
+/// once it went goes to the window that has the keyboard then. The windows it covered are drawn
+/// again before this returns, the user's input waiting meanwhile.
 int RunFileDialog(wxFileDialog& dialog, wxString& path);
 
 /// Shows the dialog (RunFileDialog) until a file is chosen; empty when cancelled. A save

@@ -33,17 +33,26 @@ bool isAcceptKey(const GdkEventKey& key)
 /// picked a completion or opened a folder) they go to it after all; else they go nowhere: they
 /// were typed at the chooser, and the window under it, which has the keyboard next, never was
 /// their aim (a Space there would tick or untick whatever had the keyboard). GTK itself hands no
-/// key to the chooser once it is off the screen.
+/// key to the chooser once it is off the screen. A question or message of the chooser (whether to
+/// replace the file, that the path is wrong) takes the keyboard, and the keys held go nowhere;
+/// when the user agrees to the choice there, the chooser, back with the keyboard, shows its button
+/// pressed for a moment again before it closes: from the agreement on, keys are held again and
+/// the path is the one agreed to. Answered otherwise, the user is back at the chooser, and what
+/// they type goes to it.
 class CChooserRun
 {
 public:
     explicit CChooserRun(wxFileDialog& dialog)
         : m_dialog(dialog),
           m_widget(dialog.GetHandle()),
-          m_responseSignal(g_signal_lookup("response", GTK_TYPE_DIALOG))
+          m_responseSignal(g_signal_lookup("response", GTK_TYPE_DIALOG)),
+          m_requestSignal(g_signal_lookup("response-requested", GTK_TYPE_FILE_CHOOSER_WIDGET))
     {
         m_responseHook =
             g_signal_add_emission_hook(m_responseSignal, 0, &onResponse, this, nullptr);
+        if (m_requestSignal)
+            m_requestHook =
+                g_signal_add_emission_hook(m_requestSignal, 0, &onRequest, this, nullptr);
         m_focusHandler =
             g_signal_connect(m_widget, "focus-out-event", G_CALLBACK(onFocusOut), this);
         m_mapHandler = g_signal_connect(m_widget, "map", G_CALLBACK(onMap), this);
@@ -121,10 +130,29 @@ private:
             return TRUE;
         self.m_accepted = true;
         self.m_seenResponse = true;
-        self.m_chosen = self.m_dialog.GetPath();
+        if (!self.m_agreed)
+            self.m_chosen = self.m_dialog.GetPath();
         self.m_holding = !self.m_chosen.empty() && !wxFileName::DirExists(self.m_chosen);
         if (!self.m_holding)
             self.scheduleCheck();
+        return TRUE;
+    }
+
+    /// The chooser's path passed its checks and, where it asked, the user agreed to it: the
+    /// chooser now presses its button, and closes once it clicked. What it names now is what
+    /// the user chose; keys are held from now on.
+    static gboolean onRequest(GSignalInvocationHint*, guint count, const GValue* values,
+                              gpointer data)
+    {
+        auto& self = *static_cast<CChooserRun*>(data);
+        if (count < 1 || !self.inChooser(GTK_WIDGET(g_value_get_object(&values[0]))))
+            return TRUE;
+        self.m_accepted = true;
+        self.m_agreed = true;
+        self.m_chosen = self.m_dialog.GetPath();
+        self.m_holding = true;
+        self.m_seenResponse = false;
+        self.scheduleCheck();
         return TRUE;
     }
 
@@ -155,6 +183,7 @@ private:
     void releaseHeld()
     {
         m_holding = false;
+        m_agreed = false;
         std::vector<GdkEvent*> held;
         held.swap(m_held);
         m_releasing = true;
@@ -192,6 +221,9 @@ private:
         if (m_responseHook)
             g_signal_remove_emission_hook(m_responseSignal, m_responseHook);
         m_responseHook = 0;
+        if (m_requestHook)
+            g_signal_remove_emission_hook(m_requestSignal, m_requestHook);
+        m_requestHook = 0;
         if (m_snooper) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -213,13 +245,17 @@ private:
     GtkWidget* m_widget;
     guint m_responseSignal;
     gulong m_responseHook = 0;
+    guint m_requestSignal;
+    gulong m_requestHook = 0;
     gulong m_focusHandler = 0;
     gulong m_mapHandler = 0;
     bool m_shown = false;
     guint m_snooper = 0;
     guint m_check = 0;
-    /// An acceptance was seen, and the path it chose.
+    /// An acceptance was seen, and the path it chose; the user agreed to it, where the chooser
+    /// asked, and it is kept.
     bool m_accepted = false;
+    bool m_agreed = false;
     wxString m_chosen;
     /// Keys aimed at the chooser are held (in m_held, copies to free), from the key
     /// m_acceptKey on; an answer of the chooser was seen since.
