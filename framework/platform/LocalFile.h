@@ -1,6 +1,7 @@
 // Reading a local file whole or in parts, never waiting on what is not a regular file.
 #pragma once
 
+#include "framework/platform/FileStamp.h"
 #include "framework/platform/IURI.h"
 
 #include <cstddef>
@@ -17,7 +18,8 @@ namespace tovu {
 std::string readLocalFile(const IURI* file, size_t maxSize);
 
 /// A local file open for reading its parts where the caller wants them: opened and checked
-/// as readLocalFile opens and checks it, and throwing what it throws.
+/// as readLocalFile opens and checks it, and throwing what it throws. Another program that
+/// writes it meanwhile changes what is read; changed() tells once it is read.
 class CLocalFileReader
 {
 public:
@@ -28,6 +30,14 @@ public:
 
     /// Its size when it was opened.
     uint64_t size() const { return m_size; }
+    /// Whether it changed since it was opened: written, truncated or grown (its size or its
+    /// times differ), or the system cannot be asked. Asks the system each time. A write soon
+    /// after an earlier one may leave its times as they were: see changedLately.
+    bool changed() const;
+    /// Whether it had last changed within kUnclearChangeNanoseconds when it was opened: a write
+    /// since may have left its size and times as they were, so that only its bytes, read
+    /// again, tell it.
+    bool changedLately() const { return m_changedLately; }
     /// Fills `into` with the `size` bytes from `offset`. Throws the system's error, or
     /// CFileError when the file ends before.
     void read(uint64_t offset, size_t size, char* into) const;
@@ -39,6 +49,9 @@ private:
     const IURI* m_file;
     int m_descriptor;
     uint64_t m_size = 0;
+    /// Its identity, size and times when it was opened.
+    FileStamp m_stamp;
+    bool m_changedLately = false;
 };
 
 /// Opens the file at `path` (UTF-8 bytes) for reading without blocking and keeps it open

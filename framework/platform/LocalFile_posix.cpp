@@ -80,14 +80,18 @@ CLocalFileReader::CLocalFileReader(const IURI* file, size_t maxSize) : m_file(fi
                                file);
     }
     posix::UniqueDescriptor descriptor(m_descriptor);
-    struct stat status
-    {};
-    if (::fstat(m_descriptor, &status) == 0 && status.st_size > 0) {
-        if (static_cast<unsigned long long>(status.st_size) > maxSize)
+    if (stampFile(m_descriptor, m_stamp, &m_changedLately)) {
+        if (m_stamp.size > maxSize)
             throw tooLargeError(file, maxSize);
-        m_size = static_cast<uint64_t>(status.st_size);
+        m_size = m_stamp.size;
     }
     descriptor.release();
+}
+
+bool CLocalFileReader::changed() const
+{
+    FileStamp now;
+    return !stampFile(m_descriptor, now) || now != m_stamp;
 }
 
 CLocalFileReader::~CLocalFileReader()

@@ -18,7 +18,10 @@
 #include <wx/rawbmp.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <cstring>
+#include <thread>
 #include <type_traits>
 
 namespace slx {
@@ -272,24 +275,88 @@ namespace {
 /// first write, and at three times the cores' load several times that).
 constexpr size_t kFileReadStep = size_t(256) << 10;
 
-/// The bytes of the regular file `file` of at most `maxSize` bytes as they were when it was
-/// opened, read a step at a time under the watch. Throws as tovu::CLocalFileReader, and what
-/// the watch's check throws.
+/// How many times a picture file that another program writes while it is read is read,
+/// before it is refused.
+constexpr int kPictureFileReads = 4;
+/// The pause before such a file is read again: long enough for most programs that save over a
+/// picture to have done so.
+constexpr std::chrono::milliseconds kRereadPause(100);
+
+/// Reads the file of `reader` a step at a time under the watch, whose check may throw: into
+/// `bytes`, or (`compare`) held against what `bytes` holds already, a step's memory at a time.
+/// False when the file ended before its size at opening or, compared, holds other bytes: it
+/// changed. Throws as tovu::CLocalFileReader where it did not change.
+bool readSteps(const tovu::CLocalFileReader& reader, std::string& bytes, bool compare)
+{
+    const auto size = static_cast<size_t>(reader.size());
+    std::string compared;
+    if (!compare) {
+        bytes.clear();
+        bytes.reserve(size);
+    }
+    for (size_t at = 0; at < size; at += kFileReadStep) {
+        CDecodeWatch::Check();
+        const size_t step = std::min(size - at, kFileReadStep);
+        char* into = nullptr;
+        if (compare) {
+            compared.resize(step);
+            into = compared.data();
+        } else {
+            bytes.resize(at + step);
+            into = bytes.data() + at;
+        }
+        try {
+            reader.read(at, step, into);
+        } catch (const tovu::CException&) {
+            if (reader.changed())
+                return false;
+            throw;
+        }
+        if (compare && std::memcmp(into, bytes.data() + at, step) != 0)
+            return false;
+    }
+    return true;
+}
+
+/// Waits `pause` under the watch, whose check may throw.
+void pauseWatched(std::chrono::milliseconds pause)
+{
+    const auto end = std::chrono::steady_clock::now() + pause;
+    for (auto now = std::chrono::steady_clock::now(); now < end;
+         now = std::chrono::steady_clock::now()) {
+        CDecodeWatch::Check();
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(5)));
+    }
+}
+
+/// The bytes of the regular file `file` of at most `maxSize` bytes as one version of it holds
+/// them: read a step at a time under the watch, the file unchanged from its opening to the end
+/// of the read (its bytes read twice, the same both times, where its times could miss a
+/// write: CLocalFileReader::changedLately). One that changed meanwhile, as another program
+/// saves over it, is read again after a pause, up to kPictureFileReads times, and refused
+/// when it changed each time. Throws as tovu::CLocalFileReader, and what the watch's check
+/// throws.
 std::string readWatched(const wxFileName& file, size_t maxSize)
 {
     const tovu::P<tovu::IURI> uri = LocalFileURI(file);
-    const tovu::CLocalFileReader reader(uri.get(), maxSize);
-    const auto size = static_cast<size_t>(reader.size());
     std::string bytes;
-    bytes.reserve(size);
-    while (bytes.size() < size) {
-        CDecodeWatch::Check();
-        const size_t at = bytes.size();
-        const size_t step = std::min(size - at, kFileReadStep);
-        bytes.resize(at + step);
-        reader.read(at, step, bytes.data() + at);
+    for (int read = 1;; ++read) {
+        {
+            const tovu::CLocalFileReader reader(uri.get(), maxSize);
+            if (readSteps(reader, bytes, false)
+                && (!reader.changedLately() || readSteps(reader, bytes, true)) && !reader.changed())
+                return bytes;
+        }
+        if (read == kPictureFileReads)
+            break;
+        pauseWatched(kRereadPause);
     }
-    return bytes;
+    throw wxutil::CWXError(
+        FormatPlaceholder(LocalText("slx.Picture.FileKeptChanging",
+                                    "The picture %NAME% is refused: its file changed each time it "
+                                    "was read (another program writes it)."),
+                          "NAME", "'" + file.GetFullPath() + "'"));
 }
 
 } // namespace

@@ -132,9 +132,11 @@ wxBitmap MakePictureBitmap(const wxImage& image);
 wxImage PictureImage(const wxBitmap& bitmap);
 
 /// The bytes of the picture file `path` and its form told by its content: `type` is
-/// wxBITMAP_TYPE_INVALID for none read. Read a megabyte at a time under the watch, whose
-/// check may throw between. Throws wxutil::CWXError naming the file when it cannot be read
-/// (a FIFO, no regular file, larger than `maxSize`).
+/// wxBITMAP_TYPE_INVALID for none read. Read a step at a time under the watch, whose check
+/// may throw between. The bytes of one version of the file: one that another program writes
+/// while it is read is read again after a pause, and refused when it changed each of a few
+/// times. Throws wxutil::CWXError naming the file when it cannot be read (a FIFO, no regular
+/// file, larger than `maxSize`) or is refused so.
 std::string ReadPictureFile(const wxString& path, int& type, size_t maxSize = kMaxPictureFileSize);
 
 /// The picture in the file `path`: PNG, JPEG, BMP, GIF or TIFF, told by its content. Throws

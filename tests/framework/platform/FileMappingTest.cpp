@@ -1,4 +1,6 @@
 #include "framework/platform/CFileMapping.h"
+#include "framework/platform/LocalFile.h"
+#include "framework/platform/posix/PathConversion.h"
 
 #include "tests/support/ScratchFolder.h"
 
@@ -84,6 +86,9 @@ TEST(FileMapping, AFileThatShrinksReadsAsZerosPastItsNewEnd)
     EXPECT_TRUE(mapping.changed());
 }
 
+// A file mapped, or open to be read in parts, tells a write in place, a growth and a
+// truncation since it was opened; one that changed lately (a write in the clock's tick could
+// leave its times as they were) says so.
 TEST(FileMapping, ChangedTellsAWriteAGrowthAndATruncation)
 {
     const ScratchFolder folder;
@@ -104,17 +109,29 @@ TEST(FileMapping, ChangedTellsAWriteAGrowthAndATruncation)
         {"truncated, nothing read",
          [](const std::string& path) { ASSERT_EQ(truncate(path.c_str(), 10), 0); }},
     };
+    const std::string path = folder / "file";
+    const tovu::P<tovu::IURI> uri = tovu::posix::pathToURI(tovu::utf8String(path.c_str()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = folder / "file";
         ScratchFolder::write(path, bytes);
         Age(path);
         const CFileMapping mapping(path, bytes.size() * 2);
+        const tovu::CLocalFileReader reader(uri.get(), bytes.size() * 2);
         ASSERT_EQ(mapping.error(), 0);
         EXPECT_FALSE(mapping.changed());
+        EXPECT_FALSE(reader.changed());
         c.change(path);
         EXPECT_TRUE(mapping.changed());
+        EXPECT_TRUE(reader.changed());
     }
+    // Its times set back, its status changed just now all the same.
+    ScratchFolder::write(path, bytes);
+    Age(path);
+    EXPECT_TRUE(tovu::CLocalFileReader(uri.get(), bytes.size()).changedLately());
+    // A file the system installed long before.
+    const tovu::P<tovu::IURI> old =
+        tovu::posix::pathToURI(tovu::utf8String("/usr/include/stdio.h"));
+    EXPECT_FALSE(tovu::CLocalFileReader(old.get(), 1 << 20).changedLately());
 }
 
 TEST(FileMapping, CopiesTheBytesTheFileHoldsNowAndNoneItNoLongerHolds)

@@ -1,0 +1,34 @@
+// What tells that another program wrote a file that is open for reading: its identity, size
+// and times, asked again once it was read.
+#pragma once
+
+#include <cstdint>
+
+namespace tovu {
+
+/// How long after a file's last change a write to it may leave its times as they were: a
+/// write is stamped with the clock's last tick (some milliseconds), and some file systems keep
+/// whole seconds (two on FAT).
+constexpr int64_t kUnclearChangeNanoseconds = 2'000'000'000;
+
+/// An open file's identity, size and times (nanoseconds since 1970) as the system gives them:
+/// a write to it changes its size or its times, but one within kUnclearChangeNanoseconds of
+/// its last change may leave them as they were.
+struct FileStamp
+{
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modified = 0;
+    int64_t statusChanged = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+/// Takes the stamp of the open file `descriptor` into `stamp`, and into `changedLately`
+/// (where given) whether it last changed within kUnclearChangeNanoseconds before (or after
+/// now: a clock set back), so that a write from now on may leave the stamp as it is. False
+/// with errno set when the system cannot be asked.
+bool stampFile(int descriptor, FileStamp& stamp, bool* changedLately = nullptr);
+
+} // namespace tovu
