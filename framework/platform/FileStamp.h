@@ -25,10 +25,11 @@ struct FileStamp
     bool operator==(const FileStamp&) const = default;
 };
 
-/// Takes the stamp of the open file `descriptor` into `stamp`, and into `changedLately`
-/// (where given) whether it last changed within kUnclearChangeNanoseconds before (or after
-/// now: a clock set back), so that a write from now on may leave the stamp as it is. False
-/// with errno set when the system cannot be asked.
-bool stampFile(int descriptor, FileStamp& stamp, bool* changedLately = nullptr);
+/// Takes the stamp of the open file `descriptor` into `stamp`, and into `unchangedFor` (where
+/// given) how long, in nanoseconds, it has gone unchanged: its status change time against the
+/// clock files are stamped with, read before it (0 for a time ahead of the clock; on a file
+/// system that keeps whole seconds, up to those longer than it was). False with errno set when
+/// the system cannot be asked.
+bool stampFile(int descriptor, FileStamp& stamp, int64_t* unchangedFor = nullptr);
 
 } // namespace tovu

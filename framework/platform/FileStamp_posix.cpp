@@ -1,5 +1,6 @@
 #include "framework/platform/FileStamp.h"
 
+#include <algorithm>
 #include <ctime>
 #include <sys/stat.h>
 
@@ -14,12 +15,12 @@ int64_t nanoseconds(const timespec& time)
 
 } // namespace
 
-bool stampFile(int descriptor, FileStamp& stamp, bool* changedLately)
+bool stampFile(int descriptor, FileStamp& stamp, int64_t* unchangedFor)
 {
-    // The clock before the file's times: a write after them is stamped with this tick or a
-    // later one.
+    // The clock's last tick before the file's times are asked: a write after them is stamped
+    // with this tick or a later one.
     timespec now{};
-    if (changedLately)
+    if (unchangedFor)
         ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
     struct stat status = {};
     if (::fstat(descriptor, &status) != 0)
@@ -29,8 +30,8 @@ bool stampFile(int descriptor, FileStamp& stamp, bool* changedLately)
     stamp.size = static_cast<uint64_t>(status.st_size);
     stamp.modified = nanoseconds(status.st_mtim);
     stamp.statusChanged = nanoseconds(status.st_ctim);
-    if (changedLately)
-        *changedLately = stamp.statusChanged > nanoseconds(now) - kUnclearChangeNanoseconds;
+    if (unchangedFor)
+        *unchangedFor = std::max<int64_t>(0, nanoseconds(now) - stamp.statusChanged);
     return true;
 }
 

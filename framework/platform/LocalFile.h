@@ -31,13 +31,14 @@ public:
     /// Its size when it was opened.
     uint64_t size() const { return m_size; }
     /// Whether it changed since it was opened: written, truncated or grown (its size or its
-    /// times differ), or the system cannot be asked. Asks the system each time. A write soon
-    /// after an earlier one may leave its times as they were: see changedLately.
+    /// times differ), or the system cannot be asked. Asks the system each time. A write within
+    /// kUnclearChangeNanoseconds of an earlier one may leave its times as they were: where it
+    /// had gone unchanged for less than that when it was opened (unchangedFor), only its bytes,
+    /// read again, tell such a write.
     bool changed() const;
-    /// Whether it had last changed within kUnclearChangeNanoseconds when it was opened: a write
-    /// since may have left its size and times as they were, so that only its bytes, read
-    /// again, tell it.
-    bool changedLately() const { return m_changedLately; }
+    /// How long, in nanoseconds, it had gone unchanged when it was opened, by its status change
+    /// time (stampFile); on a file system that keeps whole seconds, up to those longer.
+    int64_t unchangedFor() const { return m_unchangedFor; }
     /// Fills `into` with the `size` bytes from `offset`. Throws the system's error, or
     /// CFileError when the file ends before.
     void read(uint64_t offset, size_t size, char* into) const;
@@ -51,7 +52,7 @@ private:
     uint64_t m_size = 0;
     /// Its identity, size and times when it was opened.
     FileStamp m_stamp;
-    bool m_changedLately = false;
+    int64_t m_unchangedFor = 0;
 };
 
 /// Opens the file at `path` (UTF-8 bytes) for reading without blocking and keeps it open

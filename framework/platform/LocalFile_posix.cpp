@@ -80,7 +80,7 @@ CLocalFileReader::CLocalFileReader(const IURI* file, size_t maxSize) : m_file(fi
                                file);
     }
     posix::UniqueDescriptor descriptor(m_descriptor);
-    if (stampFile(m_descriptor, m_stamp, &m_changedLately)) {
+    if (stampFile(m_descriptor, m_stamp, &m_unchangedFor)) {
         if (m_stamp.size > maxSize)
             throw tooLargeError(file, maxSize);
         m_size = m_stamp.size;

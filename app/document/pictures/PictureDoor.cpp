@@ -12,6 +12,7 @@
 #include "app/core/ToolkitText.h"
 
 #include "framework/core/CException.h"
+#include "framework/platform/FileStamp.h"
 #include "framework/platform/LocalFile.h"
 
 #include <wx/filename.h>
@@ -275,13 +276,6 @@ namespace {
 /// first write, and at three times the cores' load several times that).
 constexpr size_t kFileReadStep = size_t(256) << 10;
 
-/// How many times a picture file that another program writes while it is read is read,
-/// before it is refused.
-constexpr int kPictureFileReads = 4;
-/// The pause before such a file is read again: long enough for most programs that save over a
-/// picture to have done so.
-constexpr std::chrono::milliseconds kRereadPause(100);
-
 /// Reads the file of `reader` a step at a time under the watch, whose check may throw: into
 /// `bytes`, or (`compare`) held against what `bytes` holds already, a step's memory at a time.
 /// False when the file ended before its size at opening or, compared, holds other bytes: it
@@ -319,7 +313,7 @@ bool readSteps(const tovu::CLocalFileReader& reader, std::string& bytes, bool co
 }
 
 /// Waits `pause` under the watch, whose check may throw.
-void pauseWatched(std::chrono::milliseconds pause)
+void pauseWatched(std::chrono::nanoseconds pause)
 {
     const auto end = std::chrono::steady_clock::now() + pause;
     for (auto now = std::chrono::steady_clock::now(); now < end;
@@ -331,26 +325,34 @@ void pauseWatched(std::chrono::milliseconds pause)
 }
 
 /// The bytes of the regular file `file` of at most `maxSize` bytes as one version of it holds
-/// them: read a step at a time under the watch, the file unchanged from its opening to the end
-/// of the read (its bytes read twice, the same both times, where its times could miss a
-/// write: CLocalFileReader::changedLately). One that changed meanwhile, as another program
-/// saves over it, is read again after a pause, up to kPictureFileReads times, and refused
-/// when it changed each time. Throws as tovu::CLocalFileReader, and what the watch's check
-/// throws.
+/// them, read a step at a time under the watch: once the file has gone unchanged for
+/// kPictureFileQuietTime (a program that saves a file a part at a time leaves a mix of both
+/// versions between its writes), and unchanged from its opening to the end of the read (read
+/// twice, the same bytes both times, where its times could miss a write:
+/// CLocalFileReader::changed). A file that does not, as another program saves over it, is
+/// waited for and read again, and refused after kPictureFileChangeWait. Throws as
+/// tovu::CLocalFileReader, and what the watch's check throws.
 std::string readWatched(const wxFileName& file, size_t maxSize)
 {
     const tovu::P<tovu::IURI> uri = LocalFileURI(file);
+    const auto refuseAt = std::chrono::steady_clock::now() + kPictureFileChangeWait;
     std::string bytes;
-    for (int read = 1;; ++read) {
+    for (;;) {
+        std::chrono::nanoseconds wait = kPictureFileQuietTime;
         {
             const tovu::CLocalFileReader reader(uri.get(), maxSize);
-            if (readSteps(reader, bytes, false)
-                && (!reader.changedLately() || readSteps(reader, bytes, true)) && !reader.changed())
+            const std::chrono::nanoseconds unchanged(reader.unchangedFor());
+            if (unchanged < kPictureFileQuietTime)
+                wait = kPictureFileQuietTime - unchanged;
+            else if (readSteps(reader, bytes, false)
+                     && (unchanged >= std::chrono::nanoseconds(tovu::kUnclearChangeNanoseconds)
+                         || readSteps(reader, bytes, true))
+                     && !reader.changed())
                 return bytes;
         }
-        if (read == kPictureFileReads)
+        if (std::chrono::steady_clock::now() + wait > refuseAt)
             break;
-        pauseWatched(kRereadPause);
+        pauseWatched(wait);
     }
     throw wxutil::CWXError(
         FormatPlaceholder(LocalText("slx.Picture.FileKeptChanging",

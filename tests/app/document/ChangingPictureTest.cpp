@@ -298,14 +298,15 @@ enum class Rewrite {
     /// The other version in blocks of 4 KiB spread over the file, an eighth of them at each
     /// of eight checks, as a program that writes a little at a time.
     Spread,
-    /// One version over the other at every check, on and on.
+    /// One version over the other at every check, on and on (while it waits for the file to
+    /// hold still too).
     OnAndOn,
 };
 
 // A BMP or an uncompressed TIFF read a step at a time while another program saves over it
 // took rows of both versions, and kept them as a picture; every form read so gives the
 // version the file holds once the writes end, or is refused while they go on. A Cancel
-// pressed while it waits to read the file again is answered.
+// pressed while it waits for the file to hold still is answered.
 TEST(ChangingPictureTest, APictureFileRewrittenWhileItIsInsertedGivesOneVersionWholeOrNone)
 {
     wxInitAllImageHandlers();
@@ -364,7 +365,12 @@ TEST(ChangingPictureTest, APictureFileRewrittenWhileItIsInsertedGivesOneVersionW
                                                             {"on and on", Rewrite::OnAndOn}};
         for (const auto& [name, rewrite] : rewrites) {
             SCOPED_TRACE(name);
+            // Kept on and on, the file is refused whatever its form.
+            if (rewrite == Rewrite::OnAndOn && form.type != wxBITMAP_TYPE_BMP)
+                continue;
+            // Written long enough before to be read at once.
             ScratchFolder::write(path, versions[0]);
+            std::this_thread::sleep_for(kPictureFileQuietTime + std::chrono::milliseconds(50));
             int checks = 0;
             const CDecodeWatch watch([&] {
                 constexpr int kBlock = 4096;
@@ -394,9 +400,7 @@ TEST(ChangingPictureTest, APictureFileRewrittenWhileItIsInsertedGivesOneVersionW
                 refusal = error.GetMessage();
             }
             if (rewrite == Rewrite::OnAndOn) {
-                // Refused, after a few reads.
                 EXPECT_NE(refusal.Find("changed each time it was read"), wxNOT_FOUND) << refusal;
-                EXPECT_LT(checks, 400);
                 continue;
             }
             // The writes ended while the file was read: read again, it gives the new version.

@@ -18,6 +18,11 @@
 #include <wx/image.h>
 #include <wx/richtext/richtextbuffer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +31,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -140,6 +147,53 @@ std::string AwaitStatusWindowsKeyboard(const std::string& main, const std::funct
     }
     return {};
 }
+
+/// Another program that saves `versions` (of one size) over the file at `path` by turns, in
+/// place, a mebibyte at a time with `step` between its writes and `pause` between versions,
+/// until it is destroyed, after a whole version.
+class CSaver
+{
+public:
+    CSaver(const std::string& path, std::vector<std::string> versions,
+           std::chrono::milliseconds step, std::chrono::milliseconds pause)
+        : m_file(open(path.c_str(), O_WRONLY)),
+          m_versions(std::move(versions)),
+          m_step(step),
+          m_pause(pause),
+          m_thread([this] { run(); })
+    {}
+    ~CSaver()
+    {
+        m_stop = true;
+        m_thread.join();
+        close(m_file);
+    }
+    CSaver(const CSaver&) = delete;
+    CSaver& operator=(const CSaver&) = delete;
+
+private:
+    void run()
+    {
+        constexpr size_t kPiece = size_t(1) << 20;
+        for (size_t turn = 0; !m_stop; ++turn) {
+            const std::string& version = m_versions[turn % m_versions.size()];
+            for (size_t at = 0; at < version.size(); at += kPiece) {
+                const size_t size = std::min(kPiece, version.size() - at);
+                if (pwrite(m_file, version.data() + at, size, off_t(at)) != ssize_t(size))
+                    return;
+                std::this_thread::sleep_for(m_step);
+            }
+            std::this_thread::sleep_for(m_pause);
+        }
+    }
+
+    const int m_file;
+    const std::vector<std::string> m_versions;
+    const std::chrono::milliseconds m_step;
+    const std::chrono::milliseconds m_pause;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
 
 class ProgramPictures : public RealProgram
 {
@@ -303,6 +357,94 @@ TEST_F(ProgramPictures, AFaxPageInOneLargeTileIsReadUnderItsWindowAndCancelled)
         EXPECT_FALSE(IsShown("Error"));
         EXPECT_FALSE(IsShown("Information"));
     }
+}
+
+// A BMP that another program saves over and over in place, red and blue by turns, while it is
+// inserted: it was read a step at a time and went into the design as bands of both. It goes in
+// as one of them whole, or is refused in words while the saves go on without a pause; once
+// they stop, it goes in whole.
+TEST_F(ProgramPictures, ABmpSavedOverWhileItIsInsertedGoesInAsOneVersionOrIsRefused)
+{
+    ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
+    const std::string picture = folder / "picture.bmp";
+    for (const auto& [name, colour] :
+         {std::pair{"red.bmp", wxColour(255, 0, 0)}, std::pair{"blue.bmp", wxColour(0, 0, 255)}}) {
+        // 18 MB, read in some seventy steps.
+        wxImage image(3000, 2000, false);
+        image.SetRGB(wxRect(0, 0, 3000, 2000), colour.Red(), colour.Green(), colour.Blue());
+        ASSERT_TRUE(image.SaveFile(folder / name, wxBITMAP_TYPE_BMP));
+    }
+    ASSERT_EQ(0, testsupport::Shell("cp '" + folder / "red.bmp" + "' '" + picture + "'"));
+    WriteDvdCaseProject(file, [](slx::CGraphicDocument&) {});
+    ASSERT_NO_FATAL_FAILURE(Start({file}));
+    const wxImage design = WalkToDesignPage("saved-over");
+    ASSERT_TRUE(design.IsOk());
+    const std::string unchanged = Output("xdotool getwindowname " + window);
+    const auto changed = [&] { return Output("xdotool getwindowname " + window) != unchanged; };
+    // The pixels of each colour the design shows that the page did not (a theme's are red).
+    const auto colours = [&design](const wxImage& shot) {
+        std::pair<int, int> found;
+        for (int y = 0; y < shot.GetHeight(); ++y)
+            for (int x = 0; x < shot.GetWidth(); ++x) {
+                const int r = shot.GetRed(x, y), g = shot.GetGreen(x, y), b = shot.GetBlue(x, y);
+                if (r == design.GetRed(x, y) && g == design.GetGreen(x, y)
+                    && b == design.GetBlue(x, y))
+                    continue;
+                found.first += r > 200 && g < 60 && b < 60;
+                found.second += b > 200 && r < 60 && g < 60;
+            }
+        return found;
+    };
+    // Inserts the picture: whether it went in, its colours as the design shows them.
+    const auto insert = [&](const std::string& shot) {
+        InsertPictureFile(picture);
+        EXPECT_TRUE(WaitUntil(kPatience, [&] { return IsShown("^Error$") || changed(); }))
+            << "neither inserted nor refused";
+        if (IsShown("^Error$")) {
+            Shot("root", shot + "-refused");
+            EXPECT_TRUE(Answer("^Error$", "Return"));
+            EXPECT_FALSE(changed()) << "inserted and refused";
+            return std::pair(false, std::pair(0, 0));
+        }
+        const wxImage inserted = ShotAfterChange(window, shot, design);
+        EXPECT_TRUE(inserted.IsOk());
+        return std::pair(true, colours(inserted));
+    };
+
+    // Saved a mebibyte each 10 ms, on and on, and with half a second between versions.
+    const std::vector<std::string> versions = {testsupport::ReadFile(folder / "blue.bmp"),
+                                               testsupport::ReadFile(folder / "red.bmp")};
+    int insertedWhileSaved = 0;
+    for (const int pause : {0, 500}) {
+        SCOPED_TRACE(pause);
+        const CSaver saver(picture, versions, std::chrono::milliseconds(10),
+                           std::chrono::milliseconds(pause));
+        // Three times: a read that ran ahead of the saves or behind them all along read one
+        // version.
+        for (int time = 1; time <= 3; ++time) {
+            SCOPED_TRACE(time);
+            const auto [inserted, seen] =
+                insert("saved-over-" + std::to_string(pause) + "-" + std::to_string(time));
+            std::cout << "saved with pauses of " << pause
+                      << " ms: " << (inserted ? "inserted" : "refused") << ", " << seen.first
+                      << " red and " << seen.second << " blue pixels\n";
+            EXPECT_TRUE(seen.first < 100 || seen.second < 100) << "bands of both versions";
+            if (inserted) {
+                ++insertedWhileSaved;
+                Press("ctrl+z");
+                ASSERT_TRUE(WaitUntil(kPatience, [&] { return !changed(); }))
+                    << "Undo took nothing back";
+            }
+        }
+    }
+    std::cout << insertedWhileSaved << " of 6 inserted while saved\n";
+    const std::string holds = testsupport::ReadFile(picture);
+    const bool red = holds == testsupport::ReadFile(folder / "red.bmp");
+    ASSERT_TRUE(red || holds == testsupport::ReadFile(folder / "blue.bmp"));
+    const auto [inserted, after] = insert("saved-over-after");
+    EXPECT_TRUE(inserted) << "refused once the saves stopped";
+    EXPECT_GT(red ? after.first : after.second, 2000) << "not the version the file holds";
+    EXPECT_LT(red ? after.second : after.first, 100) << "bands of both versions";
 }
 
 /// Keys the user presses while an inserted picture is read, and what becomes of the picture.

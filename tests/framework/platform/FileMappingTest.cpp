@@ -87,8 +87,7 @@ TEST(FileMapping, AFileThatShrinksReadsAsZerosPastItsNewEnd)
 }
 
 // A file mapped, or open to be read in parts, tells a write in place, a growth and a
-// truncation since it was opened; one that changed lately (a write in the clock's tick could
-// leave its times as they were) says so.
+// truncation since it was opened; one open to be read says how long it had gone unchanged.
 TEST(FileMapping, ChangedTellsAWriteAGrowthAndATruncation)
 {
     const ScratchFolder folder;
@@ -124,14 +123,14 @@ TEST(FileMapping, ChangedTellsAWriteAGrowthAndATruncation)
         EXPECT_TRUE(mapping.changed());
         EXPECT_TRUE(reader.changed());
     }
-    // Its times set back, its status changed just now all the same.
+    // How long it went unchanged: its times set back, its status changed just now all the same.
     ScratchFolder::write(path, bytes);
     Age(path);
-    EXPECT_TRUE(tovu::CLocalFileReader(uri.get(), bytes.size()).changedLately());
+    EXPECT_LT(tovu::CLocalFileReader(uri.get(), bytes.size()).unchangedFor(), 1'000'000'000);
     // A file the system installed long before.
     const tovu::P<tovu::IURI> old =
         tovu::posix::pathToURI(tovu::utf8String("/usr/include/stdio.h"));
-    EXPECT_FALSE(tovu::CLocalFileReader(old.get(), 1 << 20).changedLately());
+    EXPECT_GT(tovu::CLocalFileReader(old.get(), 1 << 20).unchangedFor(), 1'000'000'000);
 }
 
 TEST(FileMapping, CopiesTheBytesTheFileHoldsNowAndNoneItNoLongerHolds)
