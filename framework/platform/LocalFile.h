@@ -39,6 +39,11 @@ public:
     /// How long, in nanoseconds, it had gone unchanged when it was opened, by its status change
     /// time (stampFile); on a file system that keeps whole seconds, up to those longer.
     int64_t unchangedFor() const { return m_unchangedFor; }
+    /// Whether a program holds it open for writing now, as far as the system tells: of a file
+    /// of the user's own on a local file system; false where it does not tell. Asks the system
+    /// each time; a program that opens the file for writing meanwhile waits the moment that
+    /// takes.
+    bool openForWriting() const;
     /// Fills `into` with the `size` bytes from `offset`. Throws the system's error, or
     /// CFileError when the file ends before.
     void read(uint64_t offset, size_t size, char* into) const;

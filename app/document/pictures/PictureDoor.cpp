@@ -326,8 +326,9 @@ void pauseWatched(std::chrono::nanoseconds pause)
 
 /// The bytes of the regular file `file` of at most `maxSize` bytes as one version of it holds
 /// them, read a step at a time under the watch: once the file has gone unchanged for
-/// kPictureFileQuietTime (a program that saves a file a part at a time leaves a mix of both
-/// versions between its writes), and unchanged from its opening to the end of the read (read
+/// kPictureFileQuietTime and, changed lately, is held open for writing by no program (one that
+/// saves a file a part at a time leaves a mix of both versions between its writes, however
+/// long it waits between them), and unchanged from its opening to the end of the read (read
 /// twice, the same bytes both times, where its times could miss a write:
 /// CLocalFileReader::changed). A file that does not, as another program saves over it, is
 /// waited for and read again, and refused after kPictureFileChangeWait. Throws as
@@ -342,12 +343,12 @@ std::string readWatched(const wxFileName& file, size_t maxSize)
         {
             const tovu::CLocalFileReader reader(uri.get(), maxSize);
             const std::chrono::nanoseconds unchanged(reader.unchangedFor());
+            const bool lately =
+                unchanged < std::chrono::nanoseconds(tovu::kUnclearChangeNanoseconds);
             if (unchanged < kPictureFileQuietTime)
                 wait = kPictureFileQuietTime - unchanged;
-            else if (readSteps(reader, bytes, false)
-                     && (unchanged >= std::chrono::nanoseconds(tovu::kUnclearChangeNanoseconds)
-                         || readSteps(reader, bytes, true))
-                     && !reader.changed())
+            else if (!(lately && reader.openForWriting()) && readSteps(reader, bytes, false)
+                     && (!lately || readSteps(reader, bytes, true)) && !reader.changed())
                 return bytes;
         }
         if (std::chrono::steady_clock::now() + wait > refuseAt)

@@ -132,8 +132,9 @@ wxBitmap MakePictureBitmap(const wxImage& image);
 /// makes of it, an alpha channel only where the bitmap has one.
 wxImage PictureImage(const wxBitmap& bitmap);
 
-/// How long a picture file must have gone unchanged before it is read (ReadPictureFile): a
-/// program that saves it a part at a time leaves it a mix of two versions between its writes.
+/// How long a picture file must have gone unchanged before it is read (ReadPictureFile), and
+/// be held open for writing by no program where it changed in the seconds before: a program
+/// that saves it a part at a time leaves it a mix of two versions between its writes.
 constexpr std::chrono::milliseconds kPictureFileQuietTime(200);
 /// How long a picture file that another program keeps writing is waited for before it is
 /// refused (ReadPictureFile).

@@ -298,6 +298,10 @@ enum class Rewrite {
     /// The other version in blocks of 4 KiB spread over the file, an eighth of them at each
     /// of eight checks, as a program that writes a little at a time.
     Spread,
+    /// The file opened for writing and the first half of the other version written, the rest
+    /// a hundred checks (half a second or more) later, then closed: a program that saves a
+    /// part at a time and waits long between its parts.
+    HeldOpen,
     /// One version over the other at every check, on and on (while it waits for the file to
     /// hold still too).
     OnAndOn,
@@ -362,6 +366,7 @@ TEST(ChangingPictureTest, APictureFileRewrittenWhileItIsInsertedGivesOneVersionW
         const std::pair<const char*, Rewrite> rewrites[] = {{"whole", Rewrite::Whole},
                                                             {"truncated", Rewrite::Truncated},
                                                             {"spread", Rewrite::Spread},
+                                                            {"held open", Rewrite::HeldOpen},
                                                             {"on and on", Rewrite::OnAndOn}};
         for (const auto& [name, rewrite] : rewrites) {
             SCOPED_TRACE(name);
@@ -372,6 +377,7 @@ TEST(ChangingPictureTest, APictureFileRewrittenWhileItIsInsertedGivesOneVersionW
             ScratchFolder::write(path, versions[0]);
             std::this_thread::sleep_for(kPictureFileQuietTime + std::chrono::milliseconds(50));
             int checks = 0;
+            int writer = -1;
             const CDecodeWatch watch([&] {
                 constexpr int kBlock = 4096;
                 constexpr int kShares = 8;
@@ -386,6 +392,16 @@ TEST(ChangingPictureTest, APictureFileRewrittenWhileItIsInsertedGivesOneVersionW
                     writeOver(path, versions[1], 0, size);
                 if (rewrite == Rewrite::OnAndOn)
                     writeOver(path, versions[(at + 1) % 2], 0, size);
+                if (rewrite == Rewrite::HeldOpen && at == 0) {
+                    writer = open(path.c_str(), O_WRONLY);
+                    ASSERT_EQ(pwrite(writer, versions[1].data(), size / 2, 0), ssize_t(size / 2));
+                }
+                if (rewrite == Rewrite::HeldOpen && at == 100) {
+                    ASSERT_EQ(pwrite(writer, versions[1].data() + size / 2, size - size / 2,
+                                     off_t(size / 2)),
+                              ssize_t(size - size / 2));
+                    close(std::exchange(writer, -1));
+                }
                 if (rewrite == Rewrite::Spread && at < kShares) {
                     for (size_t block = size_t(at) * kBlock; block < size;
                          block += size_t(kShares) * kBlock)
@@ -399,6 +415,8 @@ TEST(ChangingPictureTest, APictureFileRewrittenWhileItIsInsertedGivesOneVersionW
             } catch (const wxutil::CWXError& error) {
                 refusal = error.GetMessage();
             }
+            if (writer >= 0)
+                close(writer);
             if (rewrite == Rewrite::OnAndOn) {
                 EXPECT_NE(refusal.Find("changed each time it was read"), wxNOT_FOUND) << refusal;
                 continue;

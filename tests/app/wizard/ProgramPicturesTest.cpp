@@ -61,6 +61,20 @@ std::string StatusWindow(const std::string& main)
     return {};
 }
 
+/// The program's status window once one shows, looked for every 20 ms; empty after kPatience.
+std::string AwaitStatusWindow(const std::string& main)
+{
+    std::string status;
+    WaitUntil(
+        kPatience,
+        [&] {
+            status = StatusWindow(main);
+            return !status.empty();
+        },
+        20);
+    return status;
+}
+
 /// Waits until the window manager has placed `status`: its place and size the same in three
 /// looks.
 void WaitPlaced(const std::string& status)
@@ -149,14 +163,14 @@ std::string AwaitStatusWindowsKeyboard(const std::string& main, const std::funct
 }
 
 /// Another program that saves `versions` (of one size) over the file at `path` by turns, in
-/// place, a mebibyte at a time with `step` between its writes and `pause` between versions,
-/// until it is destroyed, after a whole version.
+/// place: opens it, writes a version a mebibyte at a time with `step` between its writes and
+/// closes it, then waits `pause`; until it is destroyed, after a whole version.
 class CSaver
 {
 public:
-    CSaver(const std::string& path, std::vector<std::string> versions,
-           std::chrono::milliseconds step, std::chrono::milliseconds pause)
-        : m_file(open(path.c_str(), O_WRONLY)),
+    CSaver(std::string path, std::vector<std::string> versions, std::chrono::milliseconds step,
+           std::chrono::milliseconds pause)
+        : m_path(std::move(path)),
           m_versions(std::move(versions)),
           m_step(step),
           m_pause(pause),
@@ -166,7 +180,6 @@ public:
     {
         m_stop = true;
         m_thread.join();
-        close(m_file);
     }
     CSaver(const CSaver&) = delete;
     CSaver& operator=(const CSaver&) = delete;
@@ -177,17 +190,20 @@ private:
         constexpr size_t kPiece = size_t(1) << 20;
         for (size_t turn = 0; !m_stop; ++turn) {
             const std::string& version = m_versions[turn % m_versions.size()];
-            for (size_t at = 0; at < version.size(); at += kPiece) {
+            const int file = open(m_path.c_str(), O_WRONLY);
+            for (size_t at = 0; at < version.size() && file >= 0; at += kPiece) {
                 const size_t size = std::min(kPiece, version.size() - at);
-                if (pwrite(m_file, version.data() + at, size, off_t(at)) != ssize_t(size))
-                    return;
+                if (pwrite(file, version.data() + at, size, off_t(at)) != ssize_t(size))
+                    break;
                 std::this_thread::sleep_for(m_step);
             }
+            if (file >= 0)
+                close(file);
             std::this_thread::sleep_for(m_pause);
         }
     }
 
-    const int m_file;
+    const std::string m_path;
     const std::vector<std::string> m_versions;
     const std::chrono::milliseconds m_step;
     const std::chrono::milliseconds m_pause;
@@ -321,15 +337,8 @@ TEST_F(ProgramPictures, AFaxPageInOneLargeTileIsReadUnderItsWindowAndCancelled)
         ASSERT_TRUE(before.IsOk());
         ASSERT_NO_FATAL_FAILURE(w.start());
         const auto started = std::chrono::steady_clock::now();
-        std::string status;
-        ASSERT_TRUE(WaitUntil(
-            kPatience,
-            [&] {
-                status = StatusWindow(window);
-                return !status.empty();
-            },
-            20))
-            << "no status window while the page was read";
+        const std::string status = AwaitStatusWindow(window);
+        ASSERT_FALSE(status.empty()) << "no status window while the page was read";
         const long long shown = MillisecondsSince(started);
         // Inserting reads the file and then fits the page to the design under one window,
         // which stands for both: Cancel in it closes it, and no other window follows.
@@ -361,8 +370,8 @@ TEST_F(ProgramPictures, AFaxPageInOneLargeTileIsReadUnderItsWindowAndCancelled)
 
 // A BMP that another program saves over and over in place, red and blue by turns, while it is
 // inserted: it was read a step at a time and went into the design as bands of both. It goes in
-// as one of them whole, or is refused in words while the saves go on without a pause; once
-// they stop, it goes in whole.
+// as one of them whole, or is refused in words while the saves go on without a pause (Escape
+// at its window while it waits cancels it); once they stop, it goes in whole.
 TEST_F(ProgramPictures, ABmpSavedOverWhileItIsInsertedGoesInAsOneVersionOrIsRefused)
 {
     ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
@@ -434,6 +443,18 @@ TEST_F(ProgramPictures, ABmpSavedOverWhileItIsInsertedGoesInAsOneVersionOrIsRefu
                 Press("ctrl+z");
                 ASSERT_TRUE(WaitUntil(kPatience, [&] { return !changed(); }))
                     << "Undo took nothing back";
+            }
+        }
+        if (pause == 0) {
+            // Escape at the window of an insert that waits for the file to hold still: nothing
+            // is inserted or said.
+            InsertPictureFile(picture);
+            const std::string status = AwaitStatusWindow(window);
+            EXPECT_FALSE(status.empty()) << "no status window while the file was waited for";
+            if (!status.empty()) {
+                WaitPlaced(status);
+                Press("Escape");
+                ExpectInsertCancelled(changed);
             }
         }
     }

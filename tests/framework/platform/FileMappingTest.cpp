@@ -87,7 +87,8 @@ TEST(FileMapping, AFileThatShrinksReadsAsZerosPastItsNewEnd)
 }
 
 // A file mapped, or open to be read in parts, tells a write in place, a growth and a
-// truncation since it was opened; one open to be read says how long it had gone unchanged.
+// truncation since it was opened; one open to be read says how long it had gone unchanged,
+// and whether a program holds it open for writing.
 TEST(FileMapping, ChangedTellsAWriteAGrowthAndATruncation)
 {
     const ScratchFolder folder;
@@ -127,6 +128,16 @@ TEST(FileMapping, ChangedTellsAWriteAGrowthAndATruncation)
     ScratchFolder::write(path, bytes);
     Age(path);
     EXPECT_LT(tovu::CLocalFileReader(uri.get(), bytes.size()).unchangedFor(), 1'000'000'000);
+    // Held open for writing by another program, and no longer.
+    {
+        const tovu::CLocalFileReader reader(uri.get(), bytes.size());
+        EXPECT_FALSE(reader.openForWriting());
+        const int writer = open(path.c_str(), O_WRONLY);
+        ASSERT_GE(writer, 0);
+        EXPECT_TRUE(reader.openForWriting());
+        close(writer);
+        EXPECT_FALSE(reader.openForWriting());
+    }
     // A file the system installed long before.
     const tovu::P<tovu::IURI> old =
         tovu::posix::pathToURI(tovu::utf8String("/usr/include/stdio.h"));
