@@ -25,11 +25,17 @@ struct FileStamp
     bool operator==(const FileStamp&) const = default;
 };
 
+/// How far a file's status change time may lie ahead of the clock and still tell how long ago
+/// it changed (as just now): a stamp finer than the clock's tick lies that tick ahead. One
+/// further ahead came from another machine's clock, or this one's before it was set back.
+constexpr int64_t kStampAheadNanoseconds = 1'000'000'000;
+
 /// Takes the stamp of the open file `descriptor` into `stamp`, and into `unchangedFor` (where
 /// given) how long, in nanoseconds, it has gone unchanged: its status change time against the
-/// clock files are stamped with, read before it (0 for a time ahead of the clock; on a file
-/// system that keeps whole seconds, up to those longer than it was). False with errno set when
-/// the system cannot be asked.
+/// clock files are stamped with, read before it (on a file system that keeps whole seconds, up
+/// to those longer than it was); 0 for a time up to kStampAheadNanoseconds ahead of the clock,
+/// -1 for one further ahead, which tells nothing. False with errno set when the system cannot
+/// be asked.
 bool stampFile(int descriptor, FileStamp& stamp, int64_t* unchangedFor = nullptr);
 
 } // namespace tovu

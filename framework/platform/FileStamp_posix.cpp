@@ -1,6 +1,5 @@
 #include "framework/platform/FileStamp.h"
 
-#include <algorithm>
 #include <ctime>
 #include <sys/stat.h>
 
@@ -30,8 +29,10 @@ bool stampFile(int descriptor, FileStamp& stamp, int64_t* unchangedFor)
     stamp.size = static_cast<uint64_t>(status.st_size);
     stamp.modified = nanoseconds(status.st_mtim);
     stamp.statusChanged = nanoseconds(status.st_ctim);
-    if (unchangedFor)
-        *unchangedFor = std::max<int64_t>(0, nanoseconds(now) - stamp.statusChanged);
+    if (unchangedFor) {
+        const int64_t since = nanoseconds(now) - stamp.statusChanged;
+        *unchangedFor = since >= 0 ? since : since >= -kStampAheadNanoseconds ? 0 : -1;
+    }
     return true;
 }
 

@@ -37,7 +37,8 @@ public:
     /// read again, tell such a write.
     bool changed() const;
     /// How long, in nanoseconds, it had gone unchanged when it was opened, by its status change
-    /// time (stampFile); on a file system that keeps whole seconds, up to those longer.
+    /// time (stampFile); on a file system that keeps whole seconds, up to those longer; -1 where
+    /// that time lies ahead of the clock and tells nothing.
     int64_t unchangedFor() const { return m_unchangedFor; }
     /// Whether a program holds it open for writing now, as far as the system tells: of a file
     /// of the user's own on a local file system; false where it does not tell. Asks the system

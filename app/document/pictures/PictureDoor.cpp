@@ -342,10 +342,13 @@ std::string readWatched(const wxFileName& file, size_t maxSize)
         std::chrono::nanoseconds wait = kPictureFileQuietTime;
         {
             const tovu::CLocalFileReader reader(uri.get(), maxSize);
+            // A change time ahead of the clock tells not how long ago it changed: the file is
+            // read as one that changed lately, without waiting.
             const std::chrono::nanoseconds unchanged(reader.unchangedFor());
+            const bool known = unchanged.count() >= 0;
             const bool lately =
-                unchanged < std::chrono::nanoseconds(tovu::kUnclearChangeNanoseconds);
-            if (unchanged < kPictureFileQuietTime)
+                !known || unchanged < std::chrono::nanoseconds(tovu::kUnclearChangeNanoseconds);
+            if (known && unchanged < kPictureFileQuietTime)
                 wait = kPictureFileQuietTime - unchanged;
             else if (!(lately && reader.openForWriting()) && readSteps(reader, bytes, false)
                      && (!lately || readSteps(reader, bytes, true)) && !reader.changed())
