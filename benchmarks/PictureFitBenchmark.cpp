@@ -13,6 +13,7 @@
 #include "app/paint/DrawingUtilities.h"
 #include "benchmarks/DisplayBenchmarkMain.h"
 #include "benchmarks/ProcessFigures.h"
+#include "framework/platform/FileStamp.h"
 
 #include "tests/support/ScratchFolder.h"
 
@@ -22,6 +23,7 @@
 #include <wx/mstream.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -29,6 +31,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -180,6 +183,10 @@ void BM_InsertPhoto(benchmark::State& state)
         out.CopyTo(bytes.data(), bytes.size());
         ScratchFolder::write(path, bytes);
     }
+    // A file saved a while before, as a user picks one: one changed within the last seconds
+    // is waited for until it holds still, and read twice.
+    std::this_thread::sleep_for(std::chrono::nanoseconds(tovu::kUnclearChangeNanoseconds)
+                                + std::chrono::milliseconds(100));
     ByTurns(
         state, [&] { benchmark::DoNotOptimize(InsertPicture(path).get()); },
         [&] { benchmark::DoNotOptimize(InsertPictureByToolkit(path)); });

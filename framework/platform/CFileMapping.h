@@ -2,6 +2,8 @@
 // reads them from the system's cache of the file, without a copy of its own.
 #pragma once
 
+#include "framework/platform/FileStamp.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -47,10 +49,8 @@ private:
     int m_error = 0;
     int m_descriptor = -1;
     int m_slot = -1;
-    /// The file's size and times when it was mapped, in nanoseconds.
-    uint64_t m_fileSize = 0;
-    int64_t m_modified = 0;
-    int64_t m_statusChanged = 0;
+    /// The file's identity, size and times when it was mapped.
+    FileStamp m_stamp;
 };
 
 } // namespace tovu

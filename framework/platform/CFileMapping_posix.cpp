@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <mutex>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tovu {
@@ -79,29 +78,20 @@ void installBusHandler()
     });
 }
 
-int64_t nanoseconds(const timespec& time)
-{
-    return int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-
 } // namespace
 
 CFileMapping::CFileMapping(const std::string& path, uint64_t maxSize)
 {
     posix::UniqueDescriptor file(openRegularFileForReading(path));
-    struct stat status = {};
-    if (!file.isOpen() || ::fstat(file.get(), &status) != 0) {
+    if (!file.isOpen() || !stampFile(file.get(), m_stamp)) {
         m_error = errno;
         return;
     }
-    m_fileSize = static_cast<uint64_t>(status.st_size);
-    m_modified = nanoseconds(status.st_mtim);
-    m_statusChanged = nanoseconds(status.st_ctim);
-    if (m_fileSize > maxSize || m_fileSize > SIZE_MAX) {
+    if (m_stamp.size > maxSize || m_stamp.size > SIZE_MAX) {
         m_error = EFBIG;
         return;
     }
-    m_size = static_cast<size_t>(m_fileSize);
+    m_size = static_cast<size_t>(m_stamp.size);
     if (m_size > 0) {
         installBusHandler();
         for (int slot = 0; slot < kMaxMappings && m_slot < 0; ++slot) {
@@ -145,14 +135,10 @@ bool CFileMapping::changed() const
 {
     if (m_slot >= 0 && g_ranges[m_slot].shrank.load(std::memory_order_relaxed))
         return true;
-    struct stat status = {};
     if (m_descriptor < 0)
         return false;
-    if (::fstat(m_descriptor, &status) != 0)
-        return true;
-    return static_cast<uint64_t>(status.st_size) != m_fileSize
-        || nanoseconds(status.st_mtim) != m_modified
-        || nanoseconds(status.st_ctim) != m_statusChanged;
+    FileStamp now;
+    return !stampFile(m_descriptor, now) || now != m_stamp;
 }
 
 bool CFileMapping::copy(uint64_t offset, size_t size, char* into) const

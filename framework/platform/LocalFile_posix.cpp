@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,14 +81,32 @@ CLocalFileReader::CLocalFileReader(const IURI* file, size_t maxSize) : m_file(fi
                                file);
     }
     posix::UniqueDescriptor descriptor(m_descriptor);
-    struct stat status
-    {};
-    if (::fstat(m_descriptor, &status) == 0 && status.st_size > 0) {
-        if (static_cast<unsigned long long>(status.st_size) > maxSize)
+    if (stampFile(m_descriptor, m_stamp, &m_unchangedFor)) {
+        if (m_stamp.size > maxSize)
             throw tooLargeError(file, maxSize);
-        m_size = static_cast<uint64_t>(status.st_size);
+        m_size = m_stamp.size;
     }
     descriptor.release();
+}
+
+bool CLocalFileReader::changed() const
+{
+    FileStamp now;
+    return !stampFile(m_descriptor, now) || now != m_stamp;
+}
+
+bool CLocalFileReader::openForWriting() const
+{
+    // A read lease is refused while the file is open for writing anywhere; one granted is let
+    // go at once. Broken meanwhile by a program that opens the file, it is told by a signal:
+    // SIGURG, which the process ignores, in place of SIGIO, which would end it.
+    if (::fcntl(m_descriptor, F_SETSIG, SIGURG) != 0)
+        return false;
+    if (::fcntl(m_descriptor, F_SETLEASE, F_RDLCK) == 0) {
+        ::fcntl(m_descriptor, F_SETLEASE, F_UNLCK);
+        return false;
+    }
+    return errno == EAGAIN;
 }
 
 CLocalFileReader::~CLocalFileReader()

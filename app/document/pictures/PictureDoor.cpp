@@ -12,13 +12,17 @@
 #include "app/core/ToolkitText.h"
 
 #include "framework/core/CException.h"
+#include "framework/platform/FileStamp.h"
 #include "framework/platform/LocalFile.h"
 
 #include <wx/filename.h>
 #include <wx/rawbmp.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <cstring>
+#include <thread>
 #include <type_traits>
 
 namespace slx {
@@ -272,24 +276,93 @@ namespace {
 /// first write, and at three times the cores' load several times that).
 constexpr size_t kFileReadStep = size_t(256) << 10;
 
-/// The bytes of the regular file `file` of at most `maxSize` bytes as they were when it was
-/// opened, read a step at a time under the watch. Throws as tovu::CLocalFileReader, and what
-/// the watch's check throws.
+/// Reads the file of `reader` a step at a time under the watch, whose check may throw: into
+/// `bytes`, or (`compare`) held against what `bytes` holds already, a step's memory at a time.
+/// False when the file ended before its size at opening or, compared, holds other bytes: it
+/// changed. Throws as tovu::CLocalFileReader where it did not change.
+bool readSteps(const tovu::CLocalFileReader& reader, std::string& bytes, bool compare)
+{
+    const auto size = static_cast<size_t>(reader.size());
+    std::string compared;
+    if (!compare) {
+        bytes.clear();
+        bytes.reserve(size);
+    }
+    for (size_t at = 0; at < size; at += kFileReadStep) {
+        CDecodeWatch::Check();
+        const size_t step = std::min(size - at, kFileReadStep);
+        char* into = nullptr;
+        if (compare) {
+            compared.resize(step);
+            into = compared.data();
+        } else {
+            bytes.resize(at + step);
+            into = bytes.data() + at;
+        }
+        try {
+            reader.read(at, step, into);
+        } catch (const tovu::CException&) {
+            if (reader.changed())
+                return false;
+            throw;
+        }
+        if (compare && std::memcmp(into, bytes.data() + at, step) != 0)
+            return false;
+    }
+    return true;
+}
+
+/// Waits `pause` under the watch, whose check may throw.
+void pauseWatched(std::chrono::nanoseconds pause)
+{
+    const auto end = std::chrono::steady_clock::now() + pause;
+    for (auto now = std::chrono::steady_clock::now(); now < end;
+         now = std::chrono::steady_clock::now()) {
+        CDecodeWatch::Check();
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(5)));
+    }
+}
+
+/// The bytes of the regular file `file` of at most `maxSize` bytes as one version of it holds
+/// them, read a step at a time under the watch: once the file has gone unchanged for
+/// kPictureFileQuietTime and, changed lately, is held open for writing by no program (one that
+/// saves a file a part at a time leaves a mix of both versions between its writes, however
+/// long it waits between them), and unchanged from its opening to the end of the read (read
+/// twice, the same bytes both times, where its times could miss a write:
+/// CLocalFileReader::changed). A file that does not, as another program saves over it, is
+/// waited for and read again, and refused after kPictureFileChangeWait. Throws as
+/// tovu::CLocalFileReader, and what the watch's check throws.
 std::string readWatched(const wxFileName& file, size_t maxSize)
 {
     const tovu::P<tovu::IURI> uri = LocalFileURI(file);
-    const tovu::CLocalFileReader reader(uri.get(), maxSize);
-    const auto size = static_cast<size_t>(reader.size());
+    const auto refuseAt = std::chrono::steady_clock::now() + kPictureFileChangeWait;
     std::string bytes;
-    bytes.reserve(size);
-    while (bytes.size() < size) {
-        CDecodeWatch::Check();
-        const size_t at = bytes.size();
-        const size_t step = std::min(size - at, kFileReadStep);
-        bytes.resize(at + step);
-        reader.read(at, step, bytes.data() + at);
+    for (;;) {
+        std::chrono::nanoseconds wait = kPictureFileQuietTime;
+        {
+            const tovu::CLocalFileReader reader(uri.get(), maxSize);
+            // A change time ahead of the clock tells not how long ago it changed: the file is
+            // read as one that changed lately, without waiting.
+            const std::chrono::nanoseconds unchanged(reader.unchangedFor());
+            const bool known = unchanged.count() >= 0;
+            const bool lately =
+                !known || unchanged < std::chrono::nanoseconds(tovu::kUnclearChangeNanoseconds);
+            if (known && unchanged < kPictureFileQuietTime)
+                wait = kPictureFileQuietTime - unchanged;
+            else if (!(lately && reader.openForWriting()) && readSteps(reader, bytes, false)
+                     && (!lately || readSteps(reader, bytes, true)) && !reader.changed())
+                return bytes;
+        }
+        if (std::chrono::steady_clock::now() + wait > refuseAt)
+            break;
+        pauseWatched(wait);
     }
-    return bytes;
+    throw wxutil::CWXError(
+        FormatPlaceholder(LocalText("slx.Picture.FileKeptChanging",
+                                    "The picture %NAME% is refused: its file changed each time it "
+                                    "was read (another program writes it)."),
+                          "NAME", "'" + file.GetFullPath() + "'"));
 }
 
 } // namespace

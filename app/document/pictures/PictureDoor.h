@@ -13,6 +13,7 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -131,10 +132,21 @@ wxBitmap MakePictureBitmap(const wxImage& image);
 /// makes of it, an alpha channel only where the bitmap has one.
 wxImage PictureImage(const wxBitmap& bitmap);
 
+/// How long a picture file must have gone unchanged before it is read (ReadPictureFile), and
+/// be held open for writing by no program where it changed in the seconds before: a program
+/// that saves it a part at a time leaves it a mix of two versions between its writes.
+constexpr std::chrono::milliseconds kPictureFileQuietTime(200);
+/// How long a picture file that another program keeps writing is waited for before it is
+/// refused (ReadPictureFile).
+constexpr std::chrono::milliseconds kPictureFileChangeWait(2000);
+
 /// The bytes of the picture file `path` and its form told by its content: `type` is
-/// wxBITMAP_TYPE_INVALID for none read. Read a megabyte at a time under the watch, whose
-/// check may throw between. Throws wxutil::CWXError naming the file when it cannot be read
-/// (a FIFO, no regular file, larger than `maxSize`).
+/// wxBITMAP_TYPE_INVALID for none read. Read a step at a time under the watch, whose check
+/// may throw between. The bytes of one version of the file, read once it has gone unchanged
+/// for kPictureFileQuietTime: one that another program writes while it is read is waited for
+/// and read again, and refused when it did not hold still through a read within
+/// kPictureFileChangeWait. Throws wxutil::CWXError naming the file when it cannot be read (a
+/// FIFO, no regular file, larger than `maxSize`) or is refused so.
 std::string ReadPictureFile(const wxString& path, int& type, size_t maxSize = kMaxPictureFileSize);
 
 /// The picture in the file `path`: PNG, JPEG, BMP, GIF or TIFF, told by its content. Throws

@@ -4,7 +4,10 @@
 // decode gives the picture of the version it was checked in, damage or a refusal; never a
 // crash or a read outside the file. And the rule that holds it: a reader whose own read of
 // the bytes finds another size, or more memory to work in, than the door checked decodes
-// nothing.
+// nothing. A picture file rewritten while it is read for an insert gives one version of it
+// whole, or is refused: never rows of both.
+#include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/KeptPicture.h"
 #include "app/document/pictures/PictureDoor.h"
 #include "app/document/pictures/PictureForms.h"
 
@@ -16,6 +19,9 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -25,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace slx {
@@ -268,6 +275,177 @@ TEST(ChangingPictureTest, PicturesRewrittenWhileTheyDecodeFromAMappingGiveTheirP
         SCOPED_TRACE(c.name);
         expectRewritesGivePictureOrNone(c.bytes, c.type, {{"twice as wide", c.lie}});
     }
+}
+
+/// Writes `size` bytes of `bytes` from `offset` over the file at `path`, in place.
+void writeOver(const std::string& path, const std::string& bytes, size_t offset, size_t size)
+{
+    const int file = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(file, 0);
+    EXPECT_EQ(pwrite(file, bytes.data() + offset, size, static_cast<off_t>(offset)),
+              static_cast<ssize_t>(size));
+    close(file);
+}
+
+/// How another program writes a picture file over while it is read to be inserted: at the
+/// checks of the read's watch, from its second on (the first comes before a byte is read).
+enum class Rewrite {
+    /// The other version at once, whole, as an editor saves it.
+    Whole,
+    /// The file cut to nothing, and two checks later the other version written, as an editor
+    /// saves it too.
+    Truncated,
+    /// The other version in blocks of 4 KiB spread over the file, an eighth of them at each
+    /// of eight checks, as a program that writes a little at a time.
+    Spread,
+    /// The file opened for writing and the first half of the other version written, the rest
+    /// a hundred checks (half a second or more) later, then closed: a program that saves a
+    /// part at a time and waits long between its parts.
+    HeldOpen,
+    /// One version over the other at every check, on and on (while it waits for the file to
+    /// hold still too).
+    OnAndOn,
+};
+
+// A BMP or an uncompressed TIFF read a step at a time while another program saves over it
+// took rows of both versions, and kept them as a picture; every form read so gives the
+// version the file holds once the writes end, or is refused while they go on. A Cancel
+// pressed while it waits for the file to hold still is answered.
+TEST(ChangingPictureTest, APictureFileRewrittenWhileItIsInsertedGivesOneVersionWholeOrNone)
+{
+    wxInitAllImageHandlers();
+    // Grainy, so that every form takes some steps to read.
+    const wxImage photos[] = {testing_support::Photograph(1200, 900, 40, {140, 110, 90}),
+                              testing_support::Photograph(1200, 900, 40, {60, 120, 170})};
+    const auto tiff = [](wxImage image, int compression) {
+        image.SetOption(wxIMAGE_OPTION_COMPRESSION, compression);
+        return EncodePicture(image, wxBITMAP_TYPE_TIFF);
+    };
+    ScratchFolder folder;
+    const struct
+    {
+        const char* name;
+        int type;
+        std::function<std::string(const wxImage&)> encode;
+    } forms[] = {
+        {"BMP", wxBITMAP_TYPE_BMP,
+         [](const wxImage& p) { return EncodePicture(p, wxBITMAP_TYPE_BMP); }},
+        {"uncompressed TIFF", wxBITMAP_TYPE_TIFF, [&](const wxImage& p) { return tiff(p, 1); }},
+        {"LZW TIFF", wxBITMAP_TYPE_TIFF, [&](const wxImage& p) { return tiff(p, 5); }},
+        {"PNG", wxBITMAP_TYPE_PNG,
+         [](const wxImage& p) { return EncodePicture(p, wxBITMAP_TYPE_PNG); }},
+        {"JPEG", wxBITMAP_TYPE_JPEG,
+         [](wxImage p) {
+             p.SetOption(wxIMAGE_OPTION_QUALITY, 100);
+             return EncodePicture(p, wxBITMAP_TYPE_JPEG);
+         }},
+        {"GIF", wxBITMAP_TYPE_GIF,
+         [&](const wxImage& p) {
+             // Of 256 colours, dithered: the toolkit writes none of more.
+             ScratchFolder::write(folder / "photo.png", EncodePicture(p, wxBITMAP_TYPE_PNG));
+             RunCommand("convert '" + folder / "photo.png" + "' '" + folder / "photo.gif" + "'");
+             return ScratchFolder::read(folder / "photo.gif");
+         }},
+    };
+    const std::string path = folder / "picture";
+    const auto interval = CDecodeWatch::interval;
+    CDecodeWatch::interval = std::chrono::milliseconds(0);
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        // Two versions of one size, as a program saves them: the shorter padded after its end.
+        std::string versions[] = {form.encode(photos[0]), form.encode(photos[1])};
+        const size_t size = std::max(versions[0].size(), versions[1].size());
+        ASSERT_GT(size, size_t(512) << 10) << "read in one or two steps";
+        wxImage expected[2];
+        for (int v = 0; v < 2; ++v) {
+            versions[v].resize(size, '\0');
+            expected[v] = DecodePicture(versions[v], form.type, "'p'");
+            ASSERT_TRUE(expected[v].IsOk());
+        }
+        ASSERT_FALSE(samePicture(expected[0], expected[1]));
+        const std::pair<const char*, Rewrite> rewrites[] = {{"whole", Rewrite::Whole},
+                                                            {"truncated", Rewrite::Truncated},
+                                                            {"spread", Rewrite::Spread},
+                                                            {"held open", Rewrite::HeldOpen},
+                                                            {"on and on", Rewrite::OnAndOn}};
+        for (const auto& [name, rewrite] : rewrites) {
+            SCOPED_TRACE(name);
+            // Kept on and on, the file is refused whatever its form.
+            if (rewrite == Rewrite::OnAndOn && form.type != wxBITMAP_TYPE_BMP)
+                continue;
+            // Written long enough before to be read at once.
+            ScratchFolder::write(path, versions[0]);
+            std::this_thread::sleep_for(kPictureFileQuietTime + std::chrono::milliseconds(50));
+            int checks = 0;
+            int writer = -1;
+            const CDecodeWatch watch([&] {
+                constexpr int kBlock = 4096;
+                constexpr int kShares = 8;
+                const int at = ++checks - 2;
+                if (at < 0)
+                    return;
+                if (rewrite == Rewrite::Truncated && at == 0) {
+                    ASSERT_EQ(truncate(path.c_str(), 0), 0);
+                }
+                if ((rewrite == Rewrite::Whole && at == 0)
+                    || (rewrite == Rewrite::Truncated && at == 2))
+                    writeOver(path, versions[1], 0, size);
+                if (rewrite == Rewrite::OnAndOn)
+                    writeOver(path, versions[(at + 1) % 2], 0, size);
+                if (rewrite == Rewrite::HeldOpen && at == 0) {
+                    writer = open(path.c_str(), O_WRONLY);
+                    ASSERT_EQ(pwrite(writer, versions[1].data(), size / 2, 0), ssize_t(size / 2));
+                }
+                if (rewrite == Rewrite::HeldOpen && at == 100) {
+                    ASSERT_EQ(pwrite(writer, versions[1].data() + size / 2, size - size / 2,
+                                     off_t(size / 2)),
+                              ssize_t(size - size / 2));
+                    close(std::exchange(writer, -1));
+                }
+                if (rewrite == Rewrite::Spread && at < kShares) {
+                    for (size_t block = size_t(at) * kBlock; block < size;
+                         block += size_t(kShares) * kBlock)
+                        writeOver(path, versions[1], block, std::min<size_t>(kBlock, size - block));
+                }
+            });
+            std::shared_ptr<const KeptPicture> inserted;
+            wxString refusal;
+            try {
+                inserted = KeptPicture::DecodedFile(wxString::FromUTF8(path));
+            } catch (const wxutil::CWXError& error) {
+                refusal = error.GetMessage();
+            }
+            if (writer >= 0)
+                close(writer);
+            if (rewrite == Rewrite::OnAndOn) {
+                EXPECT_NE(refusal.Find("changed each time it was read"), wxNOT_FOUND) << refusal;
+                continue;
+            }
+            // The writes ended while the file was read: read again, it gives the new version.
+            EXPECT_TRUE(refusal.empty()) << refusal;
+            if (!inserted) {
+                ADD_FAILURE() << "no picture";
+                continue;
+            }
+            const wxImage pixels = PictureImage(inserted->Whole());
+            EXPECT_TRUE(samePicture(pixels, expected[1]))
+                << (samePicture(pixels, expected[0]) ? "the old version" : "a mix or damage");
+        }
+    }
+    // Cancel pressed while the file that changed waits to be read again.
+    struct Stop
+    {};
+    ScratchFolder::write(path, "BM" + std::string(1 << 20, '\0'));
+    int checks = 0;
+    const CDecodeWatch watch([&] {
+        if (++checks == 2)
+            writeOver(path, "BMX", 2, 1);
+        if (checks > 6)
+            throw Stop();
+    });
+    int type = wxBITMAP_TYPE_INVALID;
+    EXPECT_THROW(ReadPictureFile(wxString::FromUTF8(path), type), Stop);
+    CDecodeWatch::interval = interval;
 }
 
 // Each form's reader, asked for the size and working memory the door checks, decodes; asked

@@ -18,6 +18,11 @@
 #include <wx/image.h>
 #include <wx/richtext/richtextbuffer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +31,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,6 +59,20 @@ std::string StatusWindow(const std::string& main)
             return other;
     }
     return {};
+}
+
+/// The program's status window once one shows, looked for every 20 ms; empty after kPatience.
+std::string AwaitStatusWindow(const std::string& main)
+{
+    std::string status;
+    WaitUntil(
+        kPatience,
+        [&] {
+            status = StatusWindow(main);
+            return !status.empty();
+        },
+        20);
+    return status;
 }
 
 /// Waits until the window manager has placed `status`: its place and size the same in three
@@ -140,6 +161,55 @@ std::string AwaitStatusWindowsKeyboard(const std::string& main, const std::funct
     }
     return {};
 }
+
+/// Another program that saves `versions` (of one size) over the file at `path` by turns, in
+/// place: opens it, writes a version a mebibyte at a time with `step` between its writes and
+/// closes it, then waits `pause`; until it is destroyed, after a whole version.
+class CSaver
+{
+public:
+    CSaver(std::string path, std::vector<std::string> versions, std::chrono::milliseconds step,
+           std::chrono::milliseconds pause)
+        : m_path(std::move(path)),
+          m_versions(std::move(versions)),
+          m_step(step),
+          m_pause(pause),
+          m_thread([this] { run(); })
+    {}
+    ~CSaver()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    CSaver(const CSaver&) = delete;
+    CSaver& operator=(const CSaver&) = delete;
+
+private:
+    void run()
+    {
+        constexpr size_t kPiece = size_t(1) << 20;
+        for (size_t turn = 0; !m_stop; ++turn) {
+            const std::string& version = m_versions[turn % m_versions.size()];
+            const int file = open(m_path.c_str(), O_WRONLY);
+            for (size_t at = 0; at < version.size() && file >= 0; at += kPiece) {
+                const size_t size = std::min(kPiece, version.size() - at);
+                if (pwrite(file, version.data() + at, size, off_t(at)) != ssize_t(size))
+                    break;
+                std::this_thread::sleep_for(m_step);
+            }
+            if (file >= 0)
+                close(file);
+            std::this_thread::sleep_for(m_pause);
+        }
+    }
+
+    const std::string m_path;
+    const std::vector<std::string> m_versions;
+    const std::chrono::milliseconds m_step;
+    const std::chrono::milliseconds m_pause;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
 
 class ProgramPictures : public RealProgram
 {
@@ -267,15 +337,8 @@ TEST_F(ProgramPictures, AFaxPageInOneLargeTileIsReadUnderItsWindowAndCancelled)
         ASSERT_TRUE(before.IsOk());
         ASSERT_NO_FATAL_FAILURE(w.start());
         const auto started = std::chrono::steady_clock::now();
-        std::string status;
-        ASSERT_TRUE(WaitUntil(
-            kPatience,
-            [&] {
-                status = StatusWindow(window);
-                return !status.empty();
-            },
-            20))
-            << "no status window while the page was read";
+        const std::string status = AwaitStatusWindow(window);
+        ASSERT_FALSE(status.empty()) << "no status window while the page was read";
         const long long shown = MillisecondsSince(started);
         // Inserting reads the file and then fits the page to the design under one window,
         // which stands for both: Cancel in it closes it, and no other window follows.
@@ -303,6 +366,106 @@ TEST_F(ProgramPictures, AFaxPageInOneLargeTileIsReadUnderItsWindowAndCancelled)
         EXPECT_FALSE(IsShown("Error"));
         EXPECT_FALSE(IsShown("Information"));
     }
+}
+
+// A BMP that another program saves over and over in place, red and blue by turns, while it is
+// inserted: it was read a step at a time and went into the design as bands of both. It goes in
+// as one of them whole, or is refused in words while the saves go on without a pause (Escape
+// at its window while it waits cancels it); once they stop, it goes in whole.
+TEST_F(ProgramPictures, ABmpSavedOverWhileItIsInsertedGoesInAsOneVersionOrIsRefused)
+{
+    ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
+    const std::string picture = folder / "picture.bmp";
+    for (const auto& [name, colour] :
+         {std::pair{"red.bmp", wxColour(255, 0, 0)}, std::pair{"blue.bmp", wxColour(0, 0, 255)}}) {
+        // 18 MB, read in some seventy steps.
+        wxImage image(3000, 2000, false);
+        image.SetRGB(wxRect(0, 0, 3000, 2000), colour.Red(), colour.Green(), colour.Blue());
+        ASSERT_TRUE(image.SaveFile(folder / name, wxBITMAP_TYPE_BMP));
+    }
+    ASSERT_EQ(0, testsupport::Shell("cp '" + folder / "red.bmp" + "' '" + picture + "'"));
+    WriteDvdCaseProject(file, [](slx::CGraphicDocument&) {});
+    ASSERT_NO_FATAL_FAILURE(Start({file}));
+    const wxImage design = WalkToDesignPage("saved-over");
+    ASSERT_TRUE(design.IsOk());
+    const std::string unchanged = Output("xdotool getwindowname " + window);
+    const auto changed = [&] { return Output("xdotool getwindowname " + window) != unchanged; };
+    // The pixels of each colour the design shows that the page did not (a theme's are red).
+    const auto colours = [&design](const wxImage& shot) {
+        std::pair<int, int> found;
+        for (int y = 0; y < shot.GetHeight(); ++y)
+            for (int x = 0; x < shot.GetWidth(); ++x) {
+                const int r = shot.GetRed(x, y), g = shot.GetGreen(x, y), b = shot.GetBlue(x, y);
+                if (r == design.GetRed(x, y) && g == design.GetGreen(x, y)
+                    && b == design.GetBlue(x, y))
+                    continue;
+                found.first += r > 200 && g < 60 && b < 60;
+                found.second += b > 200 && r < 60 && g < 60;
+            }
+        return found;
+    };
+    // Inserts the picture: whether it went in, its colours as the design shows them.
+    const auto insert = [&](const std::string& shot) {
+        InsertPictureFile(picture);
+        EXPECT_TRUE(WaitUntil(kPatience, [&] { return IsShown("^Error$") || changed(); }))
+            << "neither inserted nor refused";
+        if (IsShown("^Error$")) {
+            Shot("root", shot + "-refused");
+            EXPECT_TRUE(Answer("^Error$", "Return"));
+            EXPECT_FALSE(changed()) << "inserted and refused";
+            return std::pair(false, std::pair(0, 0));
+        }
+        const wxImage inserted = ShotAfterChange(window, shot, design);
+        EXPECT_TRUE(inserted.IsOk());
+        return std::pair(true, colours(inserted));
+    };
+
+    // Saved a mebibyte each 10 ms, on and on, and with half a second between versions.
+    const std::vector<std::string> versions = {testsupport::ReadFile(folder / "blue.bmp"),
+                                               testsupport::ReadFile(folder / "red.bmp")};
+    int insertedWhileSaved = 0;
+    for (const int pause : {0, 500}) {
+        SCOPED_TRACE(pause);
+        const CSaver saver(picture, versions, std::chrono::milliseconds(10),
+                           std::chrono::milliseconds(pause));
+        // Three times: a read that ran ahead of the saves or behind them all along read one
+        // version.
+        for (int time = 1; time <= 3; ++time) {
+            SCOPED_TRACE(time);
+            const auto [inserted, seen] =
+                insert("saved-over-" + std::to_string(pause) + "-" + std::to_string(time));
+            std::cout << "saved with pauses of " << pause
+                      << " ms: " << (inserted ? "inserted" : "refused") << ", " << seen.first
+                      << " red and " << seen.second << " blue pixels\n";
+            EXPECT_TRUE(seen.first < 100 || seen.second < 100) << "bands of both versions";
+            if (inserted) {
+                ++insertedWhileSaved;
+                Press("ctrl+z");
+                ASSERT_TRUE(WaitUntil(kPatience, [&] { return !changed(); }))
+                    << "Undo took nothing back";
+            }
+        }
+        if (pause == 0) {
+            // Escape at the window of an insert that waits for the file to hold still: nothing
+            // is inserted or said.
+            InsertPictureFile(picture);
+            const std::string status = AwaitStatusWindow(window);
+            EXPECT_FALSE(status.empty()) << "no status window while the file was waited for";
+            if (!status.empty()) {
+                WaitPlaced(status);
+                Press("Escape");
+                ExpectInsertCancelled(changed);
+            }
+        }
+    }
+    std::cout << insertedWhileSaved << " of 6 inserted while saved\n";
+    const std::string holds = testsupport::ReadFile(picture);
+    const bool red = holds == testsupport::ReadFile(folder / "red.bmp");
+    ASSERT_TRUE(red || holds == testsupport::ReadFile(folder / "blue.bmp"));
+    const auto [inserted, after] = insert("saved-over-after");
+    EXPECT_TRUE(inserted) << "refused once the saves stopped";
+    EXPECT_GT(red ? after.first : after.second, 2000) << "not the version the file holds";
+    EXPECT_LT(red ? after.second : after.first, 100) << "bands of both versions";
 }
 
 /// Keys the user presses while an inserted picture is read, and what becomes of the picture.

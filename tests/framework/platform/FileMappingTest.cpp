@@ -1,4 +1,6 @@
 #include "framework/platform/CFileMapping.h"
+#include "framework/platform/LocalFile.h"
+#include "framework/platform/posix/PathConversion.h"
 
 #include "tests/support/ScratchFolder.h"
 
@@ -84,6 +86,9 @@ TEST(FileMapping, AFileThatShrinksReadsAsZerosPastItsNewEnd)
     EXPECT_TRUE(mapping.changed());
 }
 
+// A file mapped, or open to be read in parts, tells a write in place, a growth and a
+// truncation since it was opened; one open to be read says how long it had gone unchanged,
+// and whether a program holds it open for writing.
 TEST(FileMapping, ChangedTellsAWriteAGrowthAndATruncation)
 {
     const ScratchFolder folder;
@@ -104,17 +109,39 @@ TEST(FileMapping, ChangedTellsAWriteAGrowthAndATruncation)
         {"truncated, nothing read",
          [](const std::string& path) { ASSERT_EQ(truncate(path.c_str(), 10), 0); }},
     };
+    const std::string path = folder / "file";
+    const tovu::P<tovu::IURI> uri = tovu::posix::pathToURI(tovu::utf8String(path.c_str()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = folder / "file";
         ScratchFolder::write(path, bytes);
         Age(path);
         const CFileMapping mapping(path, bytes.size() * 2);
+        const tovu::CLocalFileReader reader(uri.get(), bytes.size() * 2);
         ASSERT_EQ(mapping.error(), 0);
         EXPECT_FALSE(mapping.changed());
+        EXPECT_FALSE(reader.changed());
         c.change(path);
         EXPECT_TRUE(mapping.changed());
+        EXPECT_TRUE(reader.changed());
     }
+    // How long it went unchanged: its times set back, its status changed just now all the same.
+    ScratchFolder::write(path, bytes);
+    Age(path);
+    EXPECT_LT(tovu::CLocalFileReader(uri.get(), bytes.size()).unchangedFor(), 1'000'000'000);
+    // Held open for writing by another program, and no longer.
+    {
+        const tovu::CLocalFileReader reader(uri.get(), bytes.size());
+        EXPECT_FALSE(reader.openForWriting());
+        const int writer = open(path.c_str(), O_WRONLY);
+        ASSERT_GE(writer, 0);
+        EXPECT_TRUE(reader.openForWriting());
+        close(writer);
+        EXPECT_FALSE(reader.openForWriting());
+    }
+    // A file the system installed long before.
+    const tovu::P<tovu::IURI> old =
+        tovu::posix::pathToURI(tovu::utf8String("/usr/include/stdio.h"));
+    EXPECT_GT(tovu::CLocalFileReader(old.get(), 1 << 20).unchangedFor(), 1'000'000'000);
 }
 
 TEST(FileMapping, CopiesTheBytesTheFileHoldsNowAndNoneItNoLongerHolds)
