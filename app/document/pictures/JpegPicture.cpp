@@ -19,6 +19,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,7 +57,8 @@ enum class JpegRefusal {
 /// (kMaxPictureScans, counted by the progress hook as they come) and the memory it takes
 /// besides its output (kMaxDecoderMemory); past either it stops, saying which in `refusal`.
 /// The decoder's warnings of damage (data cut short or corrupt, which it fills grey and goes
-/// on) set `damaged`; its other warnings are harmless.
+/// on) set `damaged`; its other warnings are harmless. The watch (CDecodeWatch) is checked
+/// between rows and between steps of the bytes read (JpegSource).
 struct JpegDecompressor
 {
     /// The rows of coefficients of one array the decoder handed out: row r at `anchor` +
@@ -77,8 +79,17 @@ struct JpegDecompressor
     jpeg_decompress_struct info;
     JpegFailure failure;
     jpeg_progress_mgr progress;
+    jpeg_source_mgr source;
     const unsigned char* data;
     size_t size;
+    /// What of the bytes being read is not handed to the decoder yet: from `unread` to
+    /// `end`.
+    const unsigned char* unread = nullptr;
+    const unsigned char* end = nullptr;
+    /// The bytes handed to the decoder and the pixels of the rows it passed over since the
+    /// watch was last checked.
+    size_t bytesUnchecked = 0;
+    uint64_t pixelsUnchecked = 0;
     JpegRefusal refusal = JpegRefusal::None;
     bool damaged = false;
     std::exception_ptr stopped;
@@ -102,6 +113,11 @@ struct JpegDecompressor
         info.mem->access_virt_barray = onAccessCoefficients;
         progress.progress_monitor = onProgress;
         info.progress = &progress;
+        source.init_source = [](j_decompress_ptr) {};
+        source.fill_input_buffer = onFill;
+        source.skip_input_data = onSkip;
+        source.resync_to_restart = jpeg_resync_to_restart;
+        source.term_source = [](j_decompress_ptr) {};
     }
     /// Once the last row of a picture of several scans is read, gives back the memory of the
     /// coefficients it kept that the heap would not keep for the next decode, a part at a time
@@ -133,12 +149,100 @@ struct JpegDecompressor
         coefficientArrays = 0;
         return true;
     }
-    void setSource() { jpeg_mem_src(&info, data, static_cast<unsigned long>(size)); }
+    /// Reads `bytes` from their start: the picture's data by default. Fails on none.
+    void setSource() { setSource({data, size}); }
+    void setSource(std::span<const unsigned char> bytes)
+    {
+        if (bytes.empty())
+            ERREXIT(&info, JERR_INPUT_EMPTY);
+        unread = bytes.data();
+        end = bytes.data() + bytes.size();
+        source.next_input_byte = nullptr;
+        source.bytes_in_buffer = 0;
+        info.src = &source;
+    }
+    /// Makes ready to read `bytes` as the next picture: what the last read left is let go of
+    /// (jpeg_abort_decompress), the tables read kept, and so is the count towards the next
+    /// check of the watch.
+    void restart(std::span<const unsigned char> bytes)
+    {
+        jpeg_abort_decompress(&info);
+        data = bytes.data();
+        size = bytes.size();
+        refusal = JpegRefusal::None;
+        damaged = false;
+        coefficientArrays = 0;
+    }
     JpegDecompressor(const JpegDecompressor&) = delete;
     JpegDecompressor& operator=(const JpegDecompressor&) = delete;
     ~JpegDecompressor() { jpeg_destroy_decompress(&info); }
 
 private:
+    /// The bytes handed to the decoder at once, and between two checks of the watch: the
+    /// decoder walks markers without a check of its own, some 10 ns each (4 bytes an empty
+    /// comment: 100 MB of them took 250 ms to walk, and the door walks them four times), and
+    /// skips a marker's contents at once. Its fastest way through coded data wants a few
+    /// hundred bytes ahead, which it lacks only at the end of a step.
+    static constexpr size_t kSourceStep = size_t(256) << 10;
+    /// The pixels of the rows the decoder passes over between two checks of the watch, a row
+    /// counting as many as the picture is wide and as many again for the call (the decoder
+    /// calls its progress hook before each row, or each row of blocks of a scan it takes in,
+    /// 16 times for a tile of 16 x 16 pixels, and a check reads a clock, which may be a
+    /// system call): a few milliseconds.
+    static constexpr uint64_t kPixelsBetweenChecks = uint64_t(1) << 16;
+    static constexpr uint64_t kProgressCallPixels = 64;
+
+    /// Hands the decoder the next step of the bytes, the watch checked once a step was handed
+    /// since it last was; past their end, as jpeg_mem_src, the end of the picture with the
+    /// warning of data cut short.
+    static boolean onFill(j_decompress_ptr info)
+    {
+        JpegDecompressor& jpeg = of(reinterpret_cast<j_common_ptr>(info));
+        if (jpeg.bytesUnchecked >= kSourceStep) {
+            jpeg.bytesUnchecked = 0;
+            jpeg.checkWatch();
+        }
+        static const JOCTET kEnd[] = {0xFF, JPEG_EOI};
+        if (jpeg.unread == jpeg.end) {
+            WARNMS(info, JWRN_JPEG_EOF);
+            jpeg.source.next_input_byte = kEnd;
+            jpeg.source.bytes_in_buffer = sizeof kEnd;
+            return TRUE;
+        }
+        const size_t step = std::min(size_t(jpeg.end - jpeg.unread), kSourceStep);
+        jpeg.source.next_input_byte = jpeg.unread;
+        jpeg.source.bytes_in_buffer = step;
+        jpeg.unread += step;
+        jpeg.bytesUnchecked += step;
+        return TRUE;
+    }
+    /// Skips `count` bytes at once, the part beyond the step handed from what is left; past
+    /// the end, the next read is the end of the picture.
+    static void onSkip(j_decompress_ptr info, long count)
+    {
+        JpegDecompressor& jpeg = of(reinterpret_cast<j_common_ptr>(info));
+        if (count <= 0)
+            return;
+        auto skipped = static_cast<size_t>(count);
+        if (skipped <= jpeg.source.bytes_in_buffer) {
+            jpeg.source.next_input_byte += skipped;
+            jpeg.source.bytes_in_buffer -= skipped;
+            return;
+        }
+        skipped -= jpeg.source.bytes_in_buffer;
+        jpeg.source.bytes_in_buffer = 0;
+        jpeg.unread += std::min(skipped, size_t(jpeg.end - jpeg.unread));
+    }
+    /// Checks the watch; once its check threw (kept in `stopped`) the decode jumps out.
+    void checkWatch()
+    {
+        // What the check throws is kept for later, and the jump leaves from outside it.
+        if (!KeepDecoding(stopped)) {
+            refusal = JpegRefusal::Stopped;
+            std::longjmp(failure.jump, 1);
+        }
+    }
+
     /// Coefficients given back between two checks of the watch: a few milliseconds.
     static constexpr ptrdiff_t kReleaseStep = ptrdiff_t(16) << 20;
     /// What of a picture's coefficients is left to the heap for the next decode: arrays that
@@ -251,24 +355,35 @@ private:
     }
     static void onProgress(j_common_ptr info)
     {
-        if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxPictureScans) {
-            of(info).refusal = JpegRefusal::Scans;
-            std::longjmp(of(info).failure.jump, 1);
+        const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+        JpegDecompressor& jpeg = of(info);
+        if (decompress->input_scan_number > kMaxPictureScans) {
+            jpeg.refusal = JpegRefusal::Scans;
+            std::longjmp(jpeg.failure.jump, 1);
         }
-        // What the check throws is kept for later, and the jump leaves from outside it.
-        if (!KeepDecoding(of(info).stopped)) {
-            of(info).refusal = JpegRefusal::Stopped;
-            std::longjmp(of(info).failure.jump, 1);
+        jpeg.pixelsUnchecked += decompress->image_width + kProgressCallPixels;
+        if (jpeg.pixelsUnchecked >= kPixelsBetweenChecks) {
+            jpeg.pixelsUnchecked = 0;
+            jpeg.checkWatch();
         }
     }
 };
 
-bool readJpegHeader(JpegDecompressor& jpeg)
+bool readHeader(JpegDecompressor& jpeg)
 {
     if (setjmp(jpeg.failure.jump))
         return false;
     jpeg.setSource();
     return jpeg_read_header(&jpeg.info, TRUE) == JPEG_HEADER_OK;
+}
+
+/// Reads the header; false where it cannot be read. Throws what the watch's check threw.
+bool readJpegHeader(JpegDecompressor& jpeg)
+{
+    const bool read = readHeader(jpeg);
+    if (jpeg.stopped)
+        std::rethrow_exception(jpeg.stopped);
+    return read;
 }
 
 /// The decoder's own header reader, which skips what the decoder skips (stray bytes before
@@ -286,14 +401,27 @@ bool isStandaloneMarker(unsigned char marker)
     return marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8);
 }
 
+/// The bytes of markers walked between two checks of the watch by jpegScans: a few
+/// milliseconds of empty ones.
+constexpr size_t kWalkStep = size_t(1) << 20;
+
 /// The scans of a JPEG (its start-of-scan markers), up to `enough`: its markers are walked
 /// from one to the next, each segment skipped by its length (a thumbnail inside one is not
-/// counted) and each scan's coded data to the next marker that is no restart.
+/// counted) and each scan's coded data to the next marker that is no restart. Throws what the
+/// watch's check throws.
 int jpegScans(const unsigned char* data, size_t size, int enough)
 {
     int scans = 0;
     size_t at = 2;
+    size_t checked = at;
+    const auto watch = [&] {
+        if (at - checked >= kWalkStep) {
+            checked = at;
+            CDecodeWatch::Check();
+        }
+    };
     while (at + 1 < size && scans <= enough) {
+        watch();
         if (data[at] != 0xff || data[at + 1] == 0xff) {
             ++at;
             continue;
@@ -312,6 +440,7 @@ int jpegScans(const unsigned char* data, size_t size, int enough)
             continue;
         ++scans;
         while (at + 1 < size) {
+            watch();
             const auto* next =
                 static_cast<const unsigned char*>(std::memchr(data + at, 0xff, size - at - 1));
             if (!next)
@@ -576,17 +705,86 @@ bool startsAsJpeg(std::string_view data)
     return data.starts_with("\xff\xd8");
 }
 
+/// The tables of quantization and Huffman coding a decompressor holds, as they were once a
+/// stream of tables alone was read into a fresh one: put back before each picture read after
+/// them, so that what a picture defined of its own is left to no other.
+class JpegTableSlots
+{
+public:
+    bool IsTaken() const { return m_taken; }
+    void Take(const jpeg_decompress_struct& info)
+    {
+        for (int i = 0; i < NUM_QUANT_TBLS; ++i)
+            m_quant[i] = kept(info.quant_tbl_ptrs[i]);
+        for (int i = 0; i < NUM_HUFF_TBLS; ++i) {
+            m_dc[i] = kept(info.dc_huff_tbl_ptrs[i]);
+            m_ac[i] = kept(info.ac_huff_tbl_ptrs[i]);
+        }
+        m_taken = true;
+    }
+    /// Whether `info` holds tables only in the slots taken, so that putting them back leaves
+    /// it as the tables left it: a picture that defines a table in another slot (pieces that
+    /// each carry their tables, of a file that gives none) leaves a table there that a fresh
+    /// decompressor lacks, and a table it lacks is damage (or, for the first two Huffman
+    /// tables, the usual ones).
+    bool Fits(const jpeg_decompress_struct& info) const
+    {
+        bool fits = true;
+        for (int i = 0; i < NUM_QUANT_TBLS; ++i)
+            fits = fits && (info.quant_tbl_ptrs[i] == nullptr || m_quant[i]);
+        for (int i = 0; i < NUM_HUFF_TBLS; ++i)
+            fits = fits && (info.dc_huff_tbl_ptrs[i] == nullptr || m_dc[i])
+                && (info.ac_huff_tbl_ptrs[i] == nullptr || m_ac[i]);
+        return fits;
+    }
+    /// Puts the tables taken back into `info`, which Fits.
+    void PutBack(jpeg_decompress_struct& info) const
+    {
+        for (int i = 0; i < NUM_QUANT_TBLS; ++i)
+            putBack(info.quant_tbl_ptrs[i], m_quant[i]);
+        for (int i = 0; i < NUM_HUFF_TBLS; ++i) {
+            putBack(info.dc_huff_tbl_ptrs[i], m_dc[i]);
+            putBack(info.ac_huff_tbl_ptrs[i], m_ac[i]);
+        }
+    }
+
+private:
+    template <class Table>
+    static std::optional<Table> kept(const Table* table)
+    {
+        return table ? std::optional<Table>(*table) : std::nullopt;
+    }
+    template <class Table>
+    static void putBack(Table* slot, const std::optional<Table>& table)
+    {
+        if (table)
+            *slot = *table;
+    }
+
+    bool m_taken = false;
+    std::array<std::optional<JQUANT_TBL>, NUM_QUANT_TBLS> m_quant;
+    std::array<std::optional<JHUFF_TBL>, NUM_HUFF_TBLS> m_dc;
+    std::array<std::optional<JHUFF_TBL>, NUM_HUFF_TBLS> m_ac;
+};
+
 /// Reads the tables of `tables`, when there are any, then the header of the data: for JPEG
-/// data inside another form. The jump point is its own.
-bool readHeaderAfterTables(JpegDecompressor& jpeg, std::span<const unsigned char> tables)
+/// data inside another form. The tables are read once, into a fresh decompressor, and taken
+/// into `slots`; once taken they are put back instead. The jump point is its own.
+bool readHeaderAfterTables(JpegDecompressor& jpeg, std::span<const unsigned char> tables,
+                           JpegTableSlots& slots)
 {
     if (setjmp(jpeg.failure.jump))
         return false;
     jpeg_decompress_struct& info = jpeg.info;
-    if (!tables.empty()) {
-        jpeg_mem_src(&info, tables.data(), static_cast<unsigned long>(tables.size()));
-        if (jpeg_read_header(&info, FALSE) != JPEG_HEADER_TABLES_ONLY)
-            return false;
+    if (slots.IsTaken()) {
+        slots.PutBack(info);
+    } else {
+        if (!tables.empty()) {
+            jpeg.setSource(tables);
+            if (jpeg_read_header(&info, FALSE) != JPEG_HEADER_TABLES_ONLY)
+                return false;
+        }
+        slots.Take(info);
     }
     jpeg.setSource();
     return jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
@@ -618,7 +816,11 @@ bool readJpegRow(JpegDecompressor& jpeg, unsigned char* row)
     return jpeg_read_scanlines(&jpeg.info, rows, 1) == 1 && !jpeg.damaged;
 }
 
-/// IJpegRows over a decompressor of its own.
+/// IJpegRows over a decompressor of its own, kept from one start to the next with the tables
+/// it read while they are the same and its pictures leave it as they found it
+/// (JpegTableSlots::Fits): a start then costs the decoder's set-up for the picture alone
+/// (some 5 us for a tile of 16 pixels; making and destroying a decompressor and reading the
+/// tables took 1 to 2 us more).
 class CJpegRows final : public IJpegRows
 {
 public:
@@ -631,11 +833,20 @@ public:
         // others.
         if (jpegScans(data.data(), data.size(), kMaxPictureScans) > kMaxPictureScans)
             throwJpegRefusal(JpegRefusal::Scans, m_name);
-        m_jpeg = std::make_unique<JpegDecompressor>(data.data(), data.size());
+        readyFor(tables, data);
         const bool started =
-            readHeaderAfterTables(*m_jpeg, tables) && startJpegRows(*m_jpeg, toRgb);
+            readHeaderAfterTables(*m_jpeg, tables, m_slots) && startJpegRows(*m_jpeg, toRgb);
         throwWhatStopped(*m_jpeg, m_name);
         return started && !m_jpeg->damaged;
+    }
+    uint64_t DecoderMemory(std::span<const unsigned char> tables,
+                           std::span<const unsigned char> data) override
+    {
+        readyFor(tables, data);
+        const bool read = readHeaderAfterTables(*m_jpeg, tables, m_slots);
+        if (m_jpeg->stopped)
+            std::rethrow_exception(m_jpeg->stopped);
+        return read ? jpegWorkingMemory(*m_jpeg) : 0;
     }
     unsigned Width() const override { return m_jpeg->info.output_width; }
     unsigned Height() const override { return m_jpeg->info.output_height; }
@@ -652,8 +863,25 @@ public:
     }
 
 private:
+    /// Makes the decompressor ready to read `data` after `tables`: the one kept where it
+    /// may, else a fresh one.
+    void readyFor(std::span<const unsigned char> tables, std::span<const unsigned char> data)
+    {
+        const bool sameTables =
+            tables.data() == m_tables.data() && tables.size() == m_tables.size();
+        if (m_jpeg && m_slots.IsTaken() && sameTables && m_slots.Fits(m_jpeg->info)) {
+            m_jpeg->restart(data);
+            return;
+        }
+        m_jpeg = std::make_unique<JpegDecompressor>(data.data(), data.size());
+        m_tables = tables;
+        m_slots = JpegTableSlots();
+    }
+
     wxString m_name;
     std::unique_ptr<JpegDecompressor> m_jpeg;
+    std::span<const unsigned char> m_tables;
+    JpegTableSlots m_slots;
 };
 
 /// What a compression gathers before it is appended to the bytes.
@@ -802,13 +1030,6 @@ bool encodeJpeg(const wxImage& image, std::string& bytes)
 std::unique_ptr<IJpegRows> MakeJpegRows(const wxString& name)
 {
     return std::make_unique<CJpegRows>(name);
-}
-
-uint64_t JpegDecoderMemory(std::span<const unsigned char> tables,
-                           std::span<const unsigned char> data)
-{
-    JpegDecompressor jpeg(data.data(), data.size());
-    return readHeaderAfterTables(jpeg, tables) ? jpegWorkingMemory(jpeg) : 0;
 }
 
 extern const PictureForm kJpegForm{

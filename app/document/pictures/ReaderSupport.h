@@ -57,7 +57,8 @@ wxSize OptionsResolution(const wxImage& image);
 /// a time by the JPEG reader's decoder, held to its limits (kMaxPictureScans scans,
 /// kMaxDecoderMemory of decoder memory) and watched (CDecodeWatch) as it is. Start and
 /// ReadRow throw the JPEG reader's refusals naming the picture, and what the watch's check
-/// threw; they return false for damage.
+/// threw; they return false for damage. One decoder may read many pictures, one after the
+/// other, each started anew: it keeps what it can (the tables, read once).
 class IJpegRows
 {
 public:
@@ -66,7 +67,8 @@ public:
     /// Reads the header of `data` after the tables of `tables` (a stream of tables alone;
     /// none when empty), and starts the decode at full size: YCbCr turned into RGB with
     /// `toRgb`, the components as they are stored otherwise. Both are read in place and must
-    /// outlive the decode.
+    /// outlive the decode. Leaves off the picture started before, whatever of it is read; a
+    /// picture decodes as it would by a decoder of its own.
     virtual bool Start(std::span<const unsigned char> tables, std::span<const unsigned char> data,
                        bool toRgb) = 0;
     /// The size of a row and of the picture once started.
@@ -75,15 +77,15 @@ public:
     virtual int Components() const = 0;
     /// Decodes the next row into `row`, Width() x Components() bytes.
     virtual bool ReadRow(unsigned char* row) = 0;
+    /// The memory the decoder takes for `data` after the tables of `tables` besides its rows,
+    /// as the headers say: a picture of several scans keeps all its coefficients. 0 where the
+    /// headers cannot be read. Leaves off the picture started before; throws what the watch's
+    /// check threw.
+    virtual uint64_t DecoderMemory(std::span<const unsigned char> tables,
+                                   std::span<const unsigned char> data) = 0;
 };
 
 /// A decoder of JPEG data inside a picture named `name` in messages (quoted).
 std::unique_ptr<IJpegRows> MakeJpegRows(const wxString& name);
-
-/// The memory the decoder of IJpegRows takes for `data` after the tables of `tables` besides
-/// its rows, as the headers say: a picture of several scans keeps all its coefficients. 0
-/// where the headers cannot be read.
-uint64_t JpegDecoderMemory(std::span<const unsigned char> tables,
-                           std::span<const unsigned char> data);
 
 } // namespace slx

@@ -51,6 +51,12 @@ private:
 /// milliseconds of pages given back to the system).
 constexpr uint64_t kFreedBetweenChecks = uint64_t(16) << 20;
 
+/// What the read of a JPEG piece's header counts towards the next check of the watch, besides
+/// as many of its bytes, and what the reads between two checks may count: some 60 headers of
+/// small pieces, a few hundred microseconds.
+constexpr uint64_t kJpegHeaderWork = uint64_t(16) << 10;
+constexpr uint64_t kJpegHeaderWorkBetweenChecks = uint64_t(1) << 20;
+
 /// The tables JPEG pieces are read after; none when the file gives none.
 std::span<const unsigned char> jpegTables(TIFF* tiff)
 {
@@ -300,7 +306,11 @@ private:
                                        .name = m_request.name,
                                        .jpegTables = m_jpegTables,
                                        .jpegToRgb = m_toRgb,
-                                       .compressedCopy = m_compressedCopy};
+                                       .compressedCopy = m_compressedCopy,
+                                       .jpegDecoders = m_jpegDecoders};
+        // Readers give their JPEG decoders back as they go, which must not fail.
+        if (m_layout.IsJpeg())
+            m_jpegDecoders.reserve(size_t(m_layout.Across()) * m_planes);
         CPieceChecks checks;
         for (uint32_t top = 0; top < m_layout.height; top += m_layout.pieceHeight) {
             const uint32_t rows = std::min(m_layout.pieceHeight, m_layout.height - top);
@@ -410,6 +420,8 @@ private:
     /// copy of a piece's compressed data it is decoded from (CWholePiece).
     std::vector<std::unique_ptr<unsigned char[]>> m_decoded;
     std::vector<unsigned char> m_compressedCopy;
+    /// The decoders of JPEG pieces, handed from a row of pieces to the next.
+    std::vector<std::unique_ptr<IJpegRows>> m_jpegDecoders;
     /// A band of the picture at 4 bytes a pixel, the picture's width wide.
     std::unique_ptr<uint32_t[]> m_band;
     std::vector<unsigned char> m_bytes;
@@ -423,11 +435,20 @@ uint64_t TiffDecodeMemory(const CTiffFile& file, const TiffLayout& layout)
 {
     const std::span<const unsigned char> bytes = file.Bytes();
     std::map<std::pair<uint64_t, uint64_t>, uint64_t> coefficients;
+    // The headers are read by one decoder, one after the other, the watch checked between
+    // some: each costs a few microseconds, and its bytes (the decoder checks the watch
+    // itself between steps of a long run of markers).
+    std::unique_ptr<IJpegRows> headers = layout.IsJpeg() ? MakeJpegRows({}) : nullptr;
+    uint64_t unchecked = 0;
     const auto jpegMemory = [&](uint64_t at, uint64_t count) {
         const auto [known, added] = coefficients.try_emplace({at, count}, 0);
         if (added) {
-            CDecodeWatch::Check();
-            known->second = JpegDecoderMemory({}, bytes.subspan(at, count));
+            unchecked += kJpegHeaderWork + std::min(count, kJpegHeaderWork);
+            if (unchecked >= kJpegHeaderWorkBetweenChecks) {
+                unchecked = 0;
+                CDecodeWatch::Check();
+            }
+            known->second = headers->DecoderMemory({}, bytes.subspan(at, count));
         }
         return known->second;
     };

@@ -353,14 +353,27 @@ private:
 };
 
 /// A JPEG piece's rows, decoded by the JPEG reader's decoder a row at a time from its
-/// compressed data in place (after the file's tables): the decoder checks the watch before
-/// each row, and a band's rows count in the checks between the readers (Work).
+/// compressed data in place (after the file's tables): the decoder checks the watch between
+/// rows, and a band's rows count in the checks between the readers (Work). The decoder is one
+/// a reader of the last row of pieces let go of, where there is one, and goes back to
+/// `decoders` with the reader.
 class CJpegPiece final : public ITiffPieceRows
 {
 public:
-    CJpegPiece(const wxString& name, const TiffLayout& layout)
-        : m_jpeg(MakeJpegRows(name)), m_layout(layout), m_rows(layout.BandRows() * layout.unitBytes)
-    {}
+    CJpegPiece(const wxString& name, const TiffLayout& layout,
+               std::vector<std::unique_ptr<IJpegRows>>& decoders)
+        : m_decoders(decoders), m_layout(layout), m_rows(layout.BandRows() * layout.unitBytes)
+    {
+        if (decoders.empty()) {
+            m_jpeg = MakeJpegRows(name);
+        } else {
+            m_jpeg = std::move(decoders.back());
+            decoders.pop_back();
+        }
+    }
+    ~CJpegPiece() override { m_decoders.push_back(std::move(m_jpeg)); }
+    CJpegPiece(const CJpegPiece&) = delete;
+    CJpegPiece& operator=(const CJpegPiece&) = delete;
 
     /// Starts the decode of `compressed` for `rows` rows; false for damage.
     bool Start(std::span<const unsigned char> tables, std::span<const unsigned char> compressed,
@@ -381,6 +394,7 @@ public:
     uint64_t Work(uint32_t rows) const override { return uint64_t(m_layout.pieceWidth) * rows; }
 
 private:
+    std::vector<std::unique_ptr<IJpegRows>>& m_decoders;
     std::unique_ptr<IJpegRows> m_jpeg;
     const TiffLayout& m_layout;
     std::vector<unsigned char> m_rows;
@@ -420,7 +434,7 @@ std::unique_ptr<ITiffPieceRows> MakeTiffPieceRows(const TiffPieceSources& source
                 return std::make_unique<CTileRows>(tiff, layout, compressed, stopped);
             });
     case TiffLayout::Reading::Jpeg: {
-        auto jpeg = std::make_unique<CJpegPiece>(sources.name, layout);
+        auto jpeg = std::make_unique<CJpegPiece>(sources.name, layout, sources.jpegDecoders);
         if (!jpeg->Start(sources.jpegTables, compressed, sources.jpegToRgb, rows))
             return nullptr;
         return jpeg;

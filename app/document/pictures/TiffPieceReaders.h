@@ -15,6 +15,8 @@
 
 namespace slx {
 
+class IJpegRows;
+
 /// The rows of one piece (of one plane), handed out a band at a time as a row of pieces is
 /// read: every piece side by side is read at once, each by a reader of its own.
 class ITiffPieceRows
@@ -47,6 +49,9 @@ struct TiffPieceSources
     bool jpegToRgb = false;
     /// The copy of a piece's compressed data it is decoded from where libtiff may change it.
     std::vector<unsigned char>& compressedCopy;
+    /// The decoders of JPEG pieces whose readers are gone, for the readers of the next row of
+    /// pieces: a piece costs the decoder's start, not a decoder of its own.
+    std::vector<std::unique_ptr<IJpegRows>>& jpegDecoders;
 };
 
 /// The reader of piece `piece` of plane `plane` at the picture's row `top`, `rows` rows of it
