@@ -1486,6 +1486,100 @@ TEST(PictureDoorTest, LargeTiffTagsAreReadUnderTheWatch)
                  Stop);
 }
 
+// A JPEG whose markers run to megabytes before its frame (empty comments or APP1 segments of
+// 4 bytes, some 10 ns each to walk) is walked under the watch wherever it is read (its size,
+// limits, memory and pixels): the checks grow with the markers, and a stop at any of them
+// passes out of the decode.
+TEST(PictureDoorTest, JpegMarkersAreWalkedUnderTheWatch)
+{
+    struct Stop
+    {};
+    wxInitAllImageHandlers();
+    const std::string plain = testing_support::EncodePicture(wxImage(64, 48), wxBITMAP_TYPE_JPEG);
+    const wxImage expected = DecodePicture(plain, wxBITMAP_TYPE_JPEG, "'p'");
+    ASSERT_TRUE(expected.IsOk());
+    const auto decode = [](const std::string& bytes) {
+        return DecodePicture(bytes, wxBITMAP_TYPE_JPEG, "'p'");
+    };
+    constexpr size_t kMarkers = size_t(1) << 20;
+    const int plainChecks = checksOf([&] { decode(plain); });
+    for (const std::string marker :
+         {std::string("\xff\xfe\0\2", 4), std::string("\xff\xe1\0\2", 4)}) {
+        SCOPED_TRACE(marker[1] & 0xff);
+        std::string padded = plain.substr(0, 2);
+        for (size_t i = 0; i < kMarkers; ++i)
+            padded += marker;
+        padded += plain.substr(2);
+        const int checks = checksOf([&] { EXPECT_EQ(rgba(decode(padded)), rgba(expected)); });
+        // 4 MiB read four times at least, a check each 256 KiB.
+        EXPECT_GE(checks - plainChecks, 4 * 16);
+        for (int stopAt = 1; stopAt <= checks; stopAt += std::max(1, checks / 10)) {
+            SCOPED_TRACE(stopAt);
+            EXPECT_THROW(checksOf([&] {
+                             int seen = 0;
+                             const CDecodeWatch stop([&] {
+                                 if (++seen == stopAt)
+                                     throw Stop();
+                             });
+                             decode(padded);
+                         }),
+                         Stop);
+        }
+    }
+}
+
+/// `jpeg` without its tables of quantization (DQT segments) before its frame.
+std::string withoutQuantTables(const std::string& jpeg)
+{
+    std::string out = jpeg.substr(0, 2);
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && static_cast<unsigned char>(jpeg[at + 1]) != 0xc0) {
+        const size_t length = size_t(static_cast<unsigned char>(jpeg[at + 2])) << 8
+            | static_cast<unsigned char>(jpeg[at + 3]);
+        if (static_cast<unsigned char>(jpeg[at + 1]) != 0xdb)
+            out += jpeg.substr(at, 2 + length);
+        at += 2 + length;
+    }
+    return out + jpeg.substr(at);
+}
+
+// The JPEG tiles of a TIFF go from one decoder to the next row's, which keeps the tables it
+// read: each tile decodes as it would by a decoder of its own. Tiles that carry their own
+// tables decode as ImageMagick decodes the file; a tile that lacks tables after one that had
+// them is damage, as it is first in its row and as the only tile.
+TEST(PictureDoorTest, JpegTilesDecodeAsByADecoderOfTheirOwn)
+{
+    wxInitAllImageHandlers();
+    wxImage tile(16, 16);
+    for (int i = 0; i < 16 * 16 * 3; ++i)
+        tile.GetData()[i] = static_cast<unsigned char>(i * 2654435761u >> 24);
+    const std::string whole = testing_support::EncodePicture(tile, wxBITMAP_TYPE_JPEG);
+    const std::string bare = withoutQuantTables(whole);
+    ASSERT_LT(bare.size(), whole.size());
+    const auto file = [](const std::vector<std::string>& pieces) {
+        const uint32_t side = pieces.size() == 1 ? 16 : 32;
+        return testing_support::TiffFile(side, side, 3, 6, 7, pieces, {16, 16});
+    };
+    const auto decodes = [](const std::string& tiff) {
+        return DecodePicture(tiff, wxBITMAP_TYPE_TIFF, "'t'", 1).IsOk();
+    };
+    const std::string four = file({whole, whole, whole, whole});
+    const wxImage decoded = DecodePicture(four, wxBITMAP_TYPE_TIFF, "'t'", 1);
+    ASSERT_TRUE(decoded.IsOk());
+    ScratchFolder folder;
+    const std::string path = folder / "tiles.tif";
+    ScratchFolder::write(path, four);
+    const std::string reference = referenceRgba(path);
+    const std::string ours = rgba(decoded);
+    ASSERT_EQ(ours.size(), reference.size());
+    // The conversion from YCbCr rounds a step either way.
+    for (size_t i = 0; i < ours.size(); ++i)
+        ASSERT_LE(std::abs(int(uint8_t(ours[i])) - int(uint8_t(reference[i]))), 2) << i;
+    EXPECT_FALSE(decodes(file({bare})));
+    EXPECT_FALSE(decodes(file({whole, bare, whole, whole})));
+    EXPECT_FALSE(decodes(file({whole, whole, bare, whole})));
+}
+
 // The tables of a TIFF of more pieces than libtiff reads whole at once (16 512 tiles of 16
 // pixels) are read as its pieces are: its tiles decode as the same picture in strips, in
 // either byte order, as a BigTIFF and in planes apart; a Cancel pressed while the file is
