@@ -242,6 +242,21 @@ def jpeg_tiles(width, height):
     return at_one_piece(make, count, jpeg(16, 16, 3, 1))
 
 
+def jpeg_tiles_written(width, height):
+    """A gradient of `width` x `height` pixels written by libtiff's tiffcp in JPEG tiles of 16
+    pixels (YCbCr, the tables in the file's JPEGTables)."""
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, 'gradient.tif')
+        subprocess.run(['convert', '-size', '%dx%d' % (width, height),
+                        'gradient:#c04020-#2040c0', '-depth', '8', '-compress', 'none', source],
+                       check=True)
+        path = os.path.join(folder, 'tiled.tif')
+        subprocess.run(['tiffcp', '-m', '0', '-c', 'jpeg', '-t', '-w', '16', '-l', '16', source,
+                        path], check=True)
+        with open(path, 'rb') as f:
+            return f.read()
+
+
 def ordered_tiles(width, height, samples, tile, order, separate=False, strips=False, pad=0):
     """A deflated TIFF of `width` x `height` pixels of `samples` 8-bit samples (grey, RGB or RGBA)
     in tiles of `tile` pixels a side (or strips of one row with `strips`), of each plane apart
@@ -413,6 +428,16 @@ def inserted_only():
     yield 'tiff-one-row-strips-47-planes-shared', seeds.wx_tiff, 'tif', at_one_piece(
         make, 30000 * 47, zlib.compress(bytes(4000), 9))
     yield 'tiff-jpeg-16x16-tiles-ycbcr-at-limit', seeds.wx_tiff, 'tif', jpeg_tiles(12000, 10000)
+    # The same tiles as libtiff writes them, each its own data after the file's tables.
+    yield 'tiff-jpeg-16x16-tiles-tables-at-limit', seeds.wx_tiff, 'tif', jpeg_tiles_written(
+        12000, 10000)
+    # A small JPEG after 100 MB of empty comments (4 bytes each, 25 million markers), and after
+    # 100 MB of comments of 64 KiB.
+    small = jpeg(64, 64, 3, 1)
+    for name, marker in (('empty', b'\xff\xfe\x00\x02'),
+                         ('64-kib', b'\xff\xfe\xff\xff' + bytes(65533))):
+        yield 'jpeg-100-mb-of-%s-comments' % name, seeds.wx_jpeg, 'jpg', (
+            small[:2] + marker * (100_000_000 // len(marker)) + small[2:])
     yield 'tiff-jpeg-16x16-tiles-ycbcr-30000', seeds.wx_tiff, 'tif', jpeg_tiles(30000, 30000)
     # A private tag of 64 MiB, whose values libtiff reads whole as it opens the file.
     yield 'tiff-private-tag-64-mib', seeds.wx_tiff, 'tif', tiff(
