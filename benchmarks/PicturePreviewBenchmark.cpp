@@ -10,7 +10,8 @@
 // `--first`), after a small picture of the form, as a chooser's first preview of a large
 // file; BM_FolderWalk walks a folder of twelve photographs of several forms and sizes with one
 // chooser. BM_ChooserMemory opens and closes choosers one after another in a fresh process
-// (`--choosers`), each previewing two photographs, and follows the process's resident memory.
+// (`--choosers`), each previewing two photographs, closed at once or after the toolkit's idle
+// worker threads ended, and follows the process's resident memory.
 // `--files FILE...` decodes each file to its preview as while the cursor rests on it. Run it
 // on a display (xvfb-run -a).
 #include "app/editor/dialogs/CPreviewThread.h"
@@ -44,6 +45,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <jpeglib.h>
@@ -527,11 +529,12 @@ void ListFolder(const std::string& path)
 }
 
 /// In a process of its own, as the program's start sets the heap: `count` choosers opened
-/// one after another, each previewing every one of the files on its thread and then closed;
-/// printed, the process's resident memory and the anonymous part of it in MiB (VmRSS and
-/// RssAnon) before the first chooser and after each one closed, a line each. Nonzero where a
-/// file showed no preview.
-int OpenAndCloseChoosers(int count, int fileCount, char** files)
+/// one after another, each previewing every one of the files on its thread and closed, after
+/// `lingering` where it stays open long enough for GLib to end the worker threads that listed
+/// its folder (15 s idle; the wait here shortened to a second); printed, the process's
+/// resident memory and the anonymous part of it in MiB (VmRSS and RssAnon) before the first
+/// chooser and after each one closed, a line each. Nonzero where a file showed no preview.
+int OpenAndCloseChoosers(int count, bool lingering, int fileCount, char** files)
 {
     slx::SetStartHeapThresholds();
     const auto print = [] {
@@ -550,6 +553,11 @@ int OpenAndCloseChoosers(int count, int fileCount, char** files)
                     return 1;
                 }
             }
+            if (lingering) {
+                // A worker is unused half a second after its last task.
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                g_thread_pool_stop_unused_threads();
+            }
         }
         print();
     }
@@ -557,15 +565,16 @@ int OpenAndCloseChoosers(int count, int fileCount, char** files)
 }
 
 /// OpenAndCloseChoosers in a fresh process: `kChoosers` choosers, each previewing the
-/// photograph of 7.7 MB and the progressive one. Reports the resident memory after the
-/// first chooser closed and after the last, the growth between them, as a whole and a
-/// chooser, and its anonymous part; the label lists the resident memory after each close.
-void BM_ChooserMemory(benchmark::State& state)
+/// photograph of 7.7 MB and the progressive one, closed at once or `lingering`. Reports the
+/// resident memory before the first chooser, after the first closed and after the last, the
+/// growth from the first close to the last, as a whole and a chooser, and its anonymous part;
+/// the label lists the resident memory before the first and after each close.
+void BM_ChooserMemory(benchmark::State& state, bool lingering)
 {
     constexpr int kChoosers = 12;
     const std::string command = "/proc/" + std::to_string(getpid()) + "/exe --choosers "
-        + std::to_string(kChoosers) + " '" + pictures().largePhoto + "' '"
-        + pictures().progressivePhoto + "' 2>/dev/null";
+        + std::to_string(kChoosers) + (lingering ? " lingering '" : " closed '")
+        + pictures().largePhoto + "' '" + pictures().progressivePhoto + "' 2>/dev/null";
     for (auto _ : state) {
         std::vector<double> resident, anonymous;
         FILE* child = popen(command.c_str(), "r");
@@ -666,7 +675,10 @@ BENCHMARK_CAPTURE(BM_FirstPreview, deep_tiff, &Pictures::deepTiff)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FolderWalk)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChooserMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ChooserMemory, closed_at_once, false)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ChooserMemory, lingering, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -678,8 +690,9 @@ int main(int argc, char** argv)
         std::optional<int> result;
         if (count == 5 && std::string(args[1]) == "--first")
             result = FirstPreview(std::string(args[2]) == "gdk", args[3], args[4]);
-        else if (count >= 4 && std::string(args[1]) == "--choosers")
-            result = OpenAndCloseChoosers(std::stoi(args[2]), count - 3, args + 3);
+        else if (count >= 5 && std::string(args[1]) == "--choosers")
+            result = OpenAndCloseChoosers(std::stoi(args[2]), std::string(args[3]) == "lingering",
+                                          count - 4, args + 4);
         else if (count >= 3 && std::string(args[1]) == "--files")
             result = PreviewFiles(count - 2, args + 2);
         return result;
