@@ -40,6 +40,7 @@
 #include <functional>
 #include <iostream>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <set>
@@ -374,6 +375,19 @@ struct Turns
         }
     }
 
+    /// Adds the turns of `other`.
+    void Merge(const Turns& other)
+    {
+        for (const int side : {0, 1}) {
+            times[side].insert(times[side].end(), other.times[side].begin(),
+                               other.times[side].end());
+            faults[side].insert(faults[side].end(), other.faults[side].begin(),
+                                other.faults[side].end());
+            none[side] += other.none[side];
+            unshown[side].insert(other.unshown[side].begin(), other.unshown[side].end());
+        }
+    }
+
     /// Our preview of `path` on `chooser`'s thread and the toolkit's on the calling thread,
     /// as a turn.
     void Take(ChooserPreviews& chooser, const std::string& path)
@@ -440,17 +454,47 @@ void BM_Preview(benchmark::State& state, std::string Pictures::*file)
 
 /// A chooser's cursor walking the folder of photographs from the first file to the last, each
 /// file new to the walk: ours on the preview thread of a chooser opened for the walk, the
-/// toolkit's by turns with it; a new chooser each round.
+/// toolkit's by turns with it; a new chooser each round. Beside the medians of every preview,
+/// what a walk took in all of each (the files both showed) and, on the standard error, the
+/// medians of each file.
 void BM_FolderWalk(benchmark::State& state)
 {
-    const std::vector<std::string>& files = folderOfPhotos().files;
-    Turns turns;
+    const FolderOfPhotos& folder = folderOfPhotos();
+    std::vector<Turns> perFile(folder.files.size());
     for (auto _ : state) {
         ChooserPreviews ours;
-        for (const std::string& path : files)
-            turns.Take(ours, path);
+        for (size_t i = 0; i < folder.files.size(); ++i)
+            perFile[i].Take(ours, folder.files[i]);
+    }
+    Turns turns;
+    for (size_t i = 0; i < perFile.size(); ++i) {
+        const Turns& file = perFile[i];
+        const FolderOfPhotos::Photo& photo = FolderOfPhotos::kPhotos[i];
+        std::fprintf(
+            stderr,
+            "%s, %d x %d, %s %s: ", std::filesystem::path(folder.files[i]).filename().c_str(),
+            photo.upright ? photo.height : photo.width, photo.upright ? photo.width : photo.height,
+            photo.form.progressive ? "progressive" : "baseline",
+            photo.form.fullColour ? "4:4:4" : "4:2:0");
+        if (file.times[0].empty())
+            std::fprintf(stderr, "no preview (%s)\n", file.none[0] ? "ours" : "gdk");
+        else
+            std::fprintf(stderr, "ours / gdk %.0f / %.0f ms, %.0f / %.0f faults\n",
+                         Median(file.times[0]), Median(file.times[1]), Median(file.faults[0]),
+                         Median(file.faults[1]));
+        turns.Merge(file);
     }
     turns.Report(state);
+    if (turns.times[0].empty())
+        return;
+    const auto perWalk = [&](const std::vector<double>& values) {
+        return std::accumulate(values.begin(), values.end(), 0.0) / double(state.iterations());
+    };
+    state.counters["ours_walk_ms"] = perWalk(turns.times[0]);
+    state.counters["gdk_walk_ms"] = perWalk(turns.times[1]);
+    state.counters["walk_ratio"] = perWalk(turns.times[0]) / perWalk(turns.times[1]);
+    state.counters["ours_walk_faults"] = perWalk(turns.faults[0]);
+    state.counters["gdk_walk_faults"] = perWalk(turns.faults[1]);
 }
 
 /// In a process of its own, as the program's start sets the heap: the decoders warmed up on
