@@ -6,6 +6,7 @@
 #include "app/document/pictures/PictureLimits.h"
 #include "app/document/pictures/ReaderSupport.h"
 
+#include "app/core/CKeptMemory.h"
 #include "app/core/LocalText.h"
 #include "app/core/PresentPages.h"
 #include "app/core/TextPlaceholders.h"
@@ -24,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <jerror.h>
@@ -58,9 +60,26 @@ enum class JpegRefusal {
 /// besides its output (kMaxDecoderMemory); past either it stops, saying which in `refusal`.
 /// The decoder's warnings of damage (data cut short or corrupt, which it fills grey and goes
 /// on) set `damaged`; its other warnings are harmless. The watch (CDecodeWatch) is checked
-/// between rows and between steps of the bytes read (JpegSource).
+/// between rows and between steps of the bytes read (onFill). Where the thread lends its
+/// decoders kept memory (CKeptMemory::Borrow), the arrays of coefficients of a picture of
+/// several scans lie there instead of in the heap: its pages stay present from one decode to
+/// the next, and go when their owner releases them, not with the heap.
 struct JpegDecompressor
 {
+    /// An array of coefficients the decoder asked for in the kept memory: `rows` once it is
+    /// laid out there, or the decoder's own array (`own`) where the memory could not hold it.
+    /// Rows from `firstUndefined` on were never written.
+    struct KeptArray
+    {
+        JDIMENSION blocksPerRow = 0;
+        JDIMENSION height = 0;
+        JDIMENSION maxAccess = 0;
+        JDIMENSION firstUndefined = 0;
+        bool preZero = false;
+        JBLOCKARRAY rows = nullptr;
+        jvirt_barray_ptr own = nullptr;
+    };
+
     /// The rows of coefficients of one array the decoder handed out: row r at `anchor` +
     /// (r - `anchorRow`) * `stride` (known once two rows were seen), rows `first` to `last`
     /// seen; not `contiguous` where a row lay elsewhere (an array kept in chunks), which is
@@ -99,6 +118,17 @@ struct JpegDecompressor
     (j_common_ptr, jvirt_barray_ptr, JDIMENSION, JDIMENSION, boolean) = nullptr;
     std::array<CoefficientRows, MAX_COMPONENTS> coefficients;
     size_t coefficientArrays = 0;
+    /// The memory borrowed for the arrays in `keptArrays`; null while none is.
+    CKeptMemory* kept = nullptr;
+    std::array<KeptArray, MAX_COMPONENTS> keptArrays;
+    size_t keptArrayCount = 0;
+    /// Whether the kept arrays were laid out: the decoder's own take those asked for later.
+    bool keptLaidOut = false;
+    /// The decoder's own methods that the kept arrays bypass.
+    jvirt_barray_ptr (*requestCoefficients)(j_common_ptr, int, boolean, JDIMENSION, JDIMENSION,
+                                            JDIMENSION) = nullptr;
+    void (*realizeArrays)(j_common_ptr) = nullptr;
+    void (*freePool)(j_common_ptr, int) = nullptr;
 
     JpegDecompressor(const unsigned char* bytes, size_t length) : data(bytes), size(length)
     {
@@ -111,6 +141,12 @@ struct JpegDecompressor
         info.mem->max_memory_to_use = static_cast<long>(kMaxDecoderMemory);
         accessCoefficients = info.mem->access_virt_barray;
         info.mem->access_virt_barray = onAccessCoefficients;
+        requestCoefficients = info.mem->request_virt_barray;
+        info.mem->request_virt_barray = onRequestCoefficients;
+        realizeArrays = info.mem->realize_virt_arrays;
+        info.mem->realize_virt_arrays = onRealizeArrays;
+        freePool = info.mem->free_pool;
+        info.mem->free_pool = onFreePool;
         progress.progress_monitor = onProgress;
         info.progress = &progress;
         source.init_source = [](j_decompress_ptr) {};
@@ -175,7 +211,11 @@ struct JpegDecompressor
     }
     JpegDecompressor(const JpegDecompressor&) = delete;
     JpegDecompressor& operator=(const JpegDecompressor&) = delete;
-    ~JpegDecompressor() { jpeg_destroy_decompress(&info); }
+    ~JpegDecompressor()
+    {
+        jpeg_destroy_decompress(&info);
+        giveKeptBack();
+    }
 
 private:
     /// The bytes handed to the decoder at once, and between two checks of the watch: the
@@ -258,10 +298,127 @@ private:
     /// took up to about 1 ms on a busy virtual machine whose host backs them slowly.
     static constexpr ptrdiff_t kPresentStep = ptrdiff_t(64) << 10;
 
+    static jvirt_barray_ptr onRequestCoefficients(j_common_ptr info, int pool, boolean preZero,
+                                                  JDIMENSION blocksPerRow, JDIMENSION height,
+                                                  JDIMENSION maxAccess)
+    {
+        JpegDecompressor& jpeg = of(info);
+        if (pool == JPOOL_IMAGE && !jpeg.keptLaidOut
+            && jpeg.keptArrayCount < jpeg.keptArrays.size()) {
+            if (!jpeg.kept)
+                jpeg.kept = CKeptMemory::Borrow();
+            if (jpeg.kept) {
+                KeptArray& array = jpeg.keptArrays[jpeg.keptArrayCount++];
+                array = {blocksPerRow, height, maxAccess, 0, bool(preZero), nullptr, nullptr};
+                return reinterpret_cast<jvirt_barray_ptr>(&array);
+            }
+        }
+        return jpeg.requestCoefficients(info, pool, preZero, blocksPerRow, height, maxAccess);
+    }
+    static void onRealizeArrays(j_common_ptr info)
+    {
+        JpegDecompressor& jpeg = of(info);
+        if (!jpeg.keptLaidOut && jpeg.keptArrayCount > 0)
+            jpeg.layOutKeptArrays();
+        jpeg.realizeArrays(info);
+    }
+    static void onFreePool(j_common_ptr info, int pool)
+    {
+        JpegDecompressor& jpeg = of(info);
+        if (pool == JPOOL_IMAGE)
+            jpeg.giveKeptBack();
+        jpeg.freePool(info, pool);
+    }
+    /// Lays the kept arrays out one after the other in the kept memory and makes what of it
+    /// is not present yet present, a few pages at a time with the watch checked around each
+    /// (the decoder clears every row before its first scan writes it). Where the memory cannot
+    /// hold them, or they are larger than the decoder may take, the decoder's own arrays take
+    /// their place, as in a decode without kept memory (which refuses what is too large).
+    void layOutKeptArrays()
+    {
+        keptLaidOut = true;
+        const auto rowBytes = [](const KeptArray& array) {
+            return size_t(array.blocksPerRow) * sizeof(JBLOCK);
+        };
+        size_t total = 0;
+        for (size_t i = 0; i < keptArrayCount; ++i)
+            total += rowBytes(keptArrays[i]) * keptArrays[i].height;
+        const auto limit = static_cast<size_t>(info.mem->max_memory_to_use);
+        unsigned char* block = total <= limit ? kept->Reserve(total) : nullptr;
+        if (!block) {
+            for (size_t i = 0; i < keptArrayCount; ++i) {
+                KeptArray& array = keptArrays[i];
+                array.own = requestCoefficients(common(), JPOOL_IMAGE, array.preZero,
+                                                array.blocksPerRow, array.height, array.maxAccess);
+            }
+            return;
+        }
+        for (size_t i = 0; i < keptArrayCount; ++i) {
+            KeptArray& array = keptArrays[i];
+            array.rows = static_cast<JBLOCKARRAY>(
+                info.mem->alloc_small(common(), JPOOL_IMAGE, array.height * sizeof(JBLOCKROW)));
+            for (JDIMENSION row = 0; row < array.height; ++row, block += rowBytes(array))
+                array.rows[row] = reinterpret_cast<JBLOCKROW>(block);
+        }
+        for (size_t at = kept->Present(); at < total; at += kPresentStep) {
+            if (!KeepDecoding(stopped)) {
+                refusal = JpegRefusal::Stopped;
+                std::longjmp(failure.jump, 1);
+            }
+            MakePagesPresent(kept->Bytes() + at, std::min<size_t>(total - at, kPresentStep));
+            kept->NotePresent(at + kPresentStep);
+        }
+    }
+    /// The rows `start` to `start` + `count` of a kept array, as the decoder's own access gives
+    /// them: rows never written before cleared where the array asks for it, a write that skips
+    /// rows or an access past the array refused.
+    JBLOCKARRAY keptRows(KeptArray& array, JDIMENSION start, JDIMENSION count, boolean writable)
+    {
+        const JDIMENSION end = start + count;
+        if (!array.rows || end > array.height || count > array.maxAccess)
+            ERREXIT(&info, JERR_BAD_VIRTUAL_ACCESS);
+        if (array.firstUndefined < end) {
+            JDIMENSION undefined = array.firstUndefined;
+            if (undefined < start) {
+                if (writable)
+                    ERREXIT(&info, JERR_BAD_VIRTUAL_ACCESS);
+                undefined = start;
+            }
+            if (writable)
+                array.firstUndefined = end;
+            if (!array.preZero && !writable)
+                ERREXIT(&info, JERR_BAD_VIRTUAL_ACCESS);
+            for (JDIMENSION row = undefined; array.preZero && row < end; ++row)
+                std::memset(array.rows[row], 0, size_t(array.blocksPerRow) * sizeof(JBLOCK));
+        }
+        return array.rows + start;
+    }
+    KeptArray* keptArray(jvirt_barray_ptr array)
+    {
+        for (size_t i = 0; i < keptArrayCount; ++i)
+            if (reinterpret_cast<jvirt_barray_ptr>(&keptArrays[i]) == array)
+                return &keptArrays[i];
+        return nullptr;
+    }
+    /// Forgets the kept arrays, whose rows the decoder lets go of with the picture's memory,
+    /// and gives the kept memory back to the thread.
+    void giveKeptBack()
+    {
+        keptArrayCount = 0;
+        keptLaidOut = false;
+        CKeptMemory::GiveBack(std::exchange(kept, nullptr));
+    }
+    j_common_ptr common() { return reinterpret_cast<j_common_ptr>(&info); }
+
     static JBLOCKARRAY onAccessCoefficients(j_common_ptr info, jvirt_barray_ptr array,
                                             JDIMENSION start, JDIMENSION count, boolean writable)
     {
         JpegDecompressor& jpeg = of(info);
+        if (KeptArray* kept = jpeg.keptArray(array)) {
+            if (!kept->own)
+                return jpeg.keptRows(*kept, start, count, writable);
+            array = kept->own;
+        }
         if (writable && !jpeg.presentRows(array, start, count)) {
             jpeg.refusal = JpegRefusal::Stopped;
             std::longjmp(jpeg.failure.jump, 1);

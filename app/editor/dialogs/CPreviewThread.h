@@ -32,8 +32,9 @@ public:
 
     /// Starts the thread; throws std::system_error where none can be started.
     explicit CPreviewThread(Ready ready, Decode decode = DefaultDecode());
-    /// Stops the decode under way at its next check and waits until the thread has ended;
-    /// `ready` is not called afterwards.
+    /// Stops the decode under way at its next check and waits until the thread has ended,
+    /// and with it the memory it kept between previews (DecodePicturePreview); `ready` is not
+    /// called afterwards.
     ~CPreviewThread();
     CPreviewThread(const CPreviewThread&) = delete;
     CPreviewThread& operator=(const CPreviewThread&) = delete;

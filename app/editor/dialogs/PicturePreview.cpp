@@ -4,6 +4,7 @@
 #include "app/document/pictures/PictureDoor.h"
 #include "app/document/pictures/PictureForms.h"
 
+#include "app/core/CKeptMemory.h"
 #include "app/core/PresentPages.h"
 
 #include "framework/core/CException.h"
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 namespace slx {
@@ -31,41 +31,49 @@ constexpr size_t kMaxKeptFileBytes = size_t(32) << 20;
 /// Bytes copied between two checks of the watch: a millisecond or so.
 constexpr size_t kCopyStep = size_t(1) << 20;
 
-/// The memory a preview's thread keeps from one preview to the next for the bytes of the files
-/// it decodes: a chooser's cursor going from photograph to photograph finds it present, where
-/// the mapping of each file faulted its pages in anew (33 faults for 2 MB, each costly on a
-/// busy virtual machine). It is made at the second file it would hold, so that a thread that
-/// previews one file maps it and keeps nothing.
-struct KeptFileBytes
+/// The memory a preview's thread keeps from one preview to the next, in mappings of its own
+/// that go with the thread (and with them what it kept), at most kMaxPreviewMemory in all.
+struct PreviewMemory
 {
-    std::unique_ptr<char[]> bytes;
-    size_t size = 0;
+    /// The bytes of the files it decodes: a chooser's cursor going from photograph to
+    /// photograph finds them present, where the mapping of each file faulted its pages in anew
+    /// (33 faults for 2 MB, each costly on a busy virtual machine). Made at the second file it
+    /// would hold, so that a thread that previews one file maps it and keeps nothing.
+    CKeptMemory fileBytes;
     /// The largest file of at most kMaxKeptFileBytes that was mapped.
     size_t mapped = 0;
+    /// The coefficients of progressive JPEGs, lent to the decoder: a phone's photograph of full
+    /// colour resolution holds 70 MiB, made present in every decode where the heap gave them
+    /// back.
+    CKeptMemory coefficients;
 };
 
-thread_local KeptFileBytes t_kept;
+thread_local PreviewMemory t_memory;
 
 /// The bytes of `file` to decode: copied into the memory the thread keeps where it holds them,
 /// or where a file as large was mapped before (the memory then made for the largest, present a
-/// band at a time as it is filled); else the mapping's. Copied a step at a time, the watch
-/// checked between, whose check may throw; empty where the file no longer holds them all.
+/// band at a time as it is filled, the coefficients kept given back where both would pass the
+/// preview's memory); else the mapping's. Copied a step at a time, the watch checked between,
+/// whose check may throw; empty where the file no longer holds them all.
 std::string_view bytesToDecode(const tovu::CFileMapping& file)
 {
     const std::string_view mapped = file.bytes();
     const size_t size = mapped.size();
-    if (size > kMaxKeptFileBytes || (size > t_kept.size && size > t_kept.mapped)) {
+    CKeptMemory& kept = t_memory.fileBytes;
+    if (size > kMaxKeptFileBytes || (size > kept.Size() && size > t_memory.mapped)) {
         if (size <= kMaxKeptFileBytes)
-            t_kept.mapped = size;
+            t_memory.mapped = size;
         return mapped;
     }
-    if (size > t_kept.size) {
-        t_kept = {nullptr, 0, t_kept.mapped};
-        t_kept.bytes = std::make_unique_for_overwrite<char[]>(t_kept.mapped);
-        t_kept.size = t_kept.mapped;
+    if (size > kept.Size()) {
+        kept.Release();
+        if (!kept.Reserve(t_memory.mapped))
+            return mapped;
+        if (kept.Size() + t_memory.coefficients.Size() > kMaxPreviewMemory)
+            t_memory.coefficients.Release();
     }
-    char* const bytes = t_kept.bytes.get();
-    CPagesPresentAhead present(reinterpret_cast<unsigned char*>(bytes), size);
+    char* const bytes = reinterpret_cast<char*>(kept.Bytes());
+    CPagesPresentAhead present(kept.Bytes(), size);
     for (size_t at = 0; at < size; at += kCopyStep) {
         if (at > 0)
             CDecodeWatch::Check();
@@ -123,7 +131,7 @@ PreviewPixels DecodePicturePreview(const std::string& path, const std::function<
         });
         if (file.error() != 0)
             return {};
-        const std::string_view data = bytesToDecode(file);
+        std::string_view data = bytesToDecode(file);
         const PictureForm* form = PictureFormOfContent(data);
         if (!form)
             return {};
@@ -131,8 +139,19 @@ PreviewPixels DecodePicturePreview(const std::string& path, const std::function<
         const PictureDemand demand = CheckPictureDemand(data.data(), data.size(), form->type, name);
         const wxSize shown = FitIntoSquare(demand.size, side);
         const unsigned reduction = PictureReductionFor(demand.size, shown);
-        if (t_kept.size + demand.MemoryAt(reduction) > kMaxPreviewMemory)
+        const uint64_t memory = demand.MemoryAt(reduction);
+        if (memory > kMaxPreviewMemory)
             return {};
+        // What the thread keeps for speed gives way to the decode: the file bytes first, the
+        // decode then reading the mapping.
+        CKeptMemory& fileBytes = t_memory.fileBytes;
+        if (fileBytes.Size() + memory > kMaxPreviewMemory) {
+            if (data.data() == reinterpret_cast<const char*>(fileBytes.Bytes()))
+                data = file.bytes();
+            fileBytes.Release();
+        }
+        t_memory.coefficients.SetLimit(kMaxPreviewMemory - fileBytes.Size());
+        const CKeptMemory::CLent lent(t_memory.coefficients);
         const wxImage image = DecodePicture(data, form->type, name, reduction);
         if (!image.IsOk() || file.changed())
             return {};

@@ -15,9 +15,10 @@ namespace slx {
 /// The square a preview fits into, in pixels a side.
 constexpr int kPreviewSide = 128;
 /// The memory a preview may take: what its decode holds at the preview's reduction (what its
-/// decoder works in and the pixels it gives, PictureDemand::MemoryAt) beside the file bytes
-/// its thread keeps. A file decoded from its mapping counts for nothing: its bytes are the
-/// system's cache of the file, so that a large file whose reduced decode holds little shows.
+/// decoder works in and the pixels it gives, PictureDemand::MemoryAt), whatever was previewed
+/// before: what the thread keeps between previews (at most this in all) gives way to the decode.
+/// A file decoded from its mapping counts for nothing: its bytes are the system's cache of the
+/// file, so that a large file whose reduced decode holds little shows.
 constexpr size_t kMaxPreviewMemory = size_t(128) << 20;
 
 /// A preview's pixels: plain data, which the preview's thread hands to the window's.
@@ -38,7 +39,9 @@ struct PreviewPixels
 /// (tovu::CFileMapping), its bytes copied into memory the calling thread keeps for the next
 /// preview where they are a photograph's (up to 32 MiB) and the thread mapped a file as large
 /// before, and decoded through the door (DecodePicture) at the reduction that still covers
-/// that size, under a watch that stops it once `stop` answers true or the file changes. None
+/// that size, under a watch that stops it once `stop` answers true or the file changes; a
+/// progressive JPEG's coefficients lie in memory the thread keeps as well. What the thread
+/// keeps lies outside the heap and goes when the thread ends. None
 /// for a file that is no picture, cannot be read, is larger than the door reads
 /// (kMaxPictureFileSize), is refused by the door or damaged, would take more than
 /// kMaxPreviewMemory, changed while it was read or whose decode was stopped. Throws nothing,

@@ -1,11 +1,13 @@
 // The choosers' preview without a chooser: a picture file becomes its preview fitted into the
 // square, what the door or the preview's memory refuses becomes none before it is decoded, a
 // decode stops once it is no longer wanted or its file changes, photographs previewed one
-// after another take no fresh pages, and the preview's thread decodes only the file asked for
+// after another take no fresh pages, what a preview's thread keeps goes with it and gives way
+// to a decode that needs the room, and the preview's thread decodes only the file asked for
 // last, counts what it decoded and ends without handing anything over.
 #include "app/editor/dialogs/CPreviewThread.h"
 #include "app/editor/dialogs/PicturePreview.h"
 
+#include "app/core/CKeptMemory.h"
 #include "app/core/PresentPages.h"
 #include "app/core/start/StartHeap.h"
 #include "app/document/pictures/CDecodeWatch.h"
@@ -25,6 +27,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -182,6 +185,20 @@ long ThreadFaults()
     return usage.ru_minflt + usage.ru_majflt;
 }
 
+/// Writes two baseline photographs of some 1.2 MB (20 faults or so a mapping) and a progressive
+/// JPEG whose coefficients take 18 MiB (4 600 pages) into `folder`; their paths.
+std::vector<std::string> WritePhotographs(const ScratchFolder& folder)
+{
+    wxInitAllImageHandlers();
+    for (const auto& [file, grain] : {std::pair{"a.jpg", 24}, {"b.jpg", 20}}) {
+        wxImage photo = testing_support::Photograph(1600, 1200, grain, {110, 110, 100});
+        photo.SetOption(wxIMAGE_OPTION_QUALITY, 95);
+        ScratchFolder::write(folder / file, EncodePicture(photo, wxBITMAP_TYPE_JPEG));
+    }
+    ScratchFolder::write(folder / "c.jpg", testing_support::EmptyScansJpeg(2048, 1536, 3, 2, true));
+    return {folder / "a.jpg", folder / "b.jpg", folder / "c.jpg"};
+}
+
 /// With the heap's thresholds as the program's start sets them, previews each of `files` by
 /// turns on a thread of its own, as a chooser's cursor going from one to the next and back;
 /// exits with 0 when each preview after the first two rounds showed and took fewer than
@@ -207,7 +224,8 @@ long ThreadFaults()
 
 // A chooser's cursor going from photograph to photograph: the bytes of the files are copied
 // into memory the preview's thread keeps once a second file of their size came, and a
-// progressive JPEG's coefficients stay in the heap, so that later previews take no fresh page.
+// progressive JPEG's coefficients lie in memory it keeps, so that later previews take no fresh
+// page.
 // Each mapping faulted its file's pages in anew (a fault for 16 pages), and coefficients given
 // back after every decode were made present again (a fault a page).
 TEST(PicturePreviewTest, PhotographsPreviewedOneAfterAnotherTakeNoFreshPages)
@@ -215,18 +233,149 @@ TEST(PicturePreviewTest, PhotographsPreviewedOneAfterAnotherTakeNoFreshPages)
     if (!HeapCanGrowPresent())
         GTEST_SKIP() << "malloc is not glibc's (a sanitizer's), whose heap the program's start "
                         "sets up and which keeps what a decode let go of";
+    const ScratchFolder folder;
+    EXPECT_EXIT(PreviewByTurnsAndExit(WritePhotographs(folder), 8), ::testing::ExitedWithCode(0),
+                "");
+}
+
+/// The resident memory of the process in bytes.
+size_t ResidentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm && std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+        resident = 0;
+    if (statm)
+        std::fclose(statm);
+    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
+}
+
+/// A chooser's preview thread, whose previews the test waits for.
+class WaitedPreviews
+{
+public:
+    WaitedPreviews()
+        : m_thread([this](uint64_t request, PreviewPixels&& pixels) {
+              const std::lock_guard<std::mutex> guard(m_lock);
+              m_ready = {request, pixels.width};
+              m_changed.notify_all();
+          })
+    {}
+    /// The width of the preview of `path`; -1 where none came within a minute.
+    int Width(const std::string& path)
+    {
+        const uint64_t request = m_thread.Ask(path);
+        std::unique_lock<std::mutex> lock(m_lock);
+        const bool came = m_changed.wait_for(lock, std::chrono::minutes(1),
+                                             [&] { return m_ready.first == request; });
+        return came ? m_ready.second : -1;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::pair<uint64_t, int> m_ready{0, 0};
+    CPreviewThread m_thread;
+};
+
+/// With the heap's thresholds as the program's start sets them, opens ten choosers one after
+/// the other, each previewing `files`; between two, a thread of the toolkit's starts and
+/// stays, as the choosers' own workers do, and takes the heap the preview's thread left.
+/// Exits with 0 when every preview showed, what each preview's thread kept was mapped while it
+/// ran and is gone once it ended, the resident memory after the first chooser is within 8 MiB
+/// of that before it and after each later one within 4 MiB of that after the first.
+[[noreturn]] void OpenChoosersAndExit(const std::vector<std::string>& files)
+{
+    if (!SetStartHeapThresholds())
+        std::exit(2);
+    const size_t mappedBefore = CKeptMemory::MappedBytes();
+    bool within = true;
+    size_t afterFirst = 0;
+    std::vector<std::unique_ptr<std::thread>> bystanders;
+    std::mutex lock;
+    std::condition_variable end;
+    bool ending = false;
+    const size_t before = ResidentBytes();
+    std::fprintf(stderr, "before: %.1f MiB resident\n", double(before) / (1 << 20));
+    for (int chooser = 0; chooser < 10; ++chooser) {
+        {
+            WaitedPreviews previews;
+            for (const std::string& file : files)
+                within = within && previews.Width(file) > 0;
+            within = within && CKeptMemory::MappedBytes() > mappedBefore;
+        }
+        within = within && CKeptMemory::MappedBytes() == mappedBefore;
+        bystanders.push_back(std::make_unique<std::thread>([&] {
+            const std::unique_ptr<char[]> work(new char[4096]);
+            std::unique_lock<std::mutex> guard(lock);
+            end.wait(guard, [&] { return ending; });
+        }));
+        const size_t resident = ResidentBytes();
+        std::fprintf(stderr, "after chooser %d: %.1f MiB resident\n", chooser + 1,
+                     double(resident) / (1 << 20));
+        if (chooser == 0)
+            afterFirst = resident;
+        within = within && resident <= afterFirst + (size_t(4) << 20);
+    }
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        ending = true;
+    }
+    end.notify_all();
+    for (const auto& bystander : bystanders)
+        bystander->join();
+    // What the first chooser kept (18 MiB of coefficients alone) is gone; the decoders' code
+    // and tables stay.
+    std::exit(within && afterFirst <= before + (size_t(8) << 20) ? 0 : 1);
+}
+
+// What a chooser's preview kept for the next preview (the files' bytes, a progressive JPEG's
+// coefficients) went into the heap of its thread, which glibc keeps after the thread ended and
+// gives the next thread that asks: each chooser left some 30 MiB behind.
+TEST(PicturePreviewTest, WhatAChoosersPreviewKeptGoesWhenTheChooserCloses)
+{
+    const ScratchFolder folder;
+    EXPECT_EXIT(OpenChoosersAndExit(WritePhotographs(folder)), ::testing::ExitedWithCode(0), "");
+}
+
+// A progressive JPEG whose coefficients take most of a preview's memory shows after larger
+// files were previewed on the same thread, whose bytes the thread kept: what is kept gives way
+// to the decode. The thread's memory stays within the preview's all along.
+TEST(PicturePreviewTest, APictureShowsWhateverWasPreviewedBefore)
+{
     wxInitAllImageHandlers();
     const ScratchFolder folder;
-    // Some 1.2 MB each: 20 faults or so a mapping.
-    for (const auto& [file, grain] : {std::pair{"a.jpg", 24}, {"b.jpg", 20}}) {
-        wxImage photo = testing_support::Photograph(1600, 1200, grain, {110, 110, 100});
-        photo.SetOption(wxIMAGE_OPTION_QUALITY, 95);
-        ScratchFolder::write(folder / file, EncodePicture(photo, wxBITMAP_TYPE_JPEG));
+    // Small pictures in files of 31 MiB: the second one's bytes are kept.
+    for (const char* file : {"a.png", "b.png"}) {
+        ScratchFolder::write(folder / file,
+                             EncodePicture(Filled(8, 8, 255, 0, 255), wxBITMAP_TYPE_PNG));
+        ASSERT_EQ(truncate((folder / file).c_str(), off_t(31) << 20), 0);
     }
-    // 18 MiB of coefficients, 4 600 pages.
-    ScratchFolder::write(folder / "c.jpg", testing_support::EmptyScansJpeg(2048, 1536, 3, 2, true));
-    EXPECT_EXIT(PreviewByTurnsAndExit({folder / "a.jpg", folder / "b.jpg", folder / "c.jpg"}, 8),
-                ::testing::ExitedWithCode(0), "");
+    // 100 MiB of coefficients.
+    ScratchFolder::write(folder / "large.jpg",
+                         testing_support::EmptyScansJpeg(4096, 4264, 3, 2, true));
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"alone", {"large.jpg"}},
+        {"after larger files", {"a.png", "b.png", "large.jpg"}},
+        {"files again after it", {"a.png", "b.png", "large.jpg", "b.png", "large.jpg"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t mappedBefore = CKeptMemory::MappedBytes();
+        std::thread([&] {
+            for (const std::string& file : c.files) {
+                SCOPED_TRACE(file);
+                EXPECT_TRUE(DecodePicturePreview(folder / file).IsOk());
+                EXPECT_LE(CKeptMemory::MappedBytes() - mappedBefore, kMaxPreviewMemory);
+            }
+        }).join();
+        EXPECT_EQ(CKeptMemory::MappedBytes(), mappedBefore);
+    }
 }
 
 /// A decode that the test steps: the file "slow" decodes until it is no longer wanted and the
