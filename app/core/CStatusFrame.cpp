@@ -81,6 +81,7 @@ CStatusFrame::CStatusFrame(wxWindow* parent, bool showProgressBar)
 {
     if (!wxXmlResource::Get()->LoadFrame(this, parent, "StatusFrame"))
         throw wxutil::CWXError("The resource frame \"StatusFrame\" cannot be loaded.");
+    NameRole();
     Centre(wxBOTH);
     label = findControl<wxStaticText>(*this, "StatusLabel");
     bitmap = findControl<wxStaticBitmap>(*this, "StatusBitmap");

@@ -61,6 +61,9 @@ private:
     /// Notes the window system's time whenever the frame is first drawn after it was shown
     /// (CStatusFrame_gtk.cpp).
     void WatchShowing();
+    /// Names the frame's window a status window to the window system (its role): it has no
+    /// title to tell it from the program's other windows (CStatusFrame_gtk.cpp).
+    void NameRole();
 
     /// The label's width in the resource: texts wrap at it.
     int m_labelWidth = 0;

@@ -1,6 +1,6 @@
 // When the user first sees a status frame: the X server's time, the clock its key events carry,
 // as the frame's first drawing after it was shown begins, and whether that drawing is on the
-// screen; and the frame taken off the screen at once.
+// screen; the frame taken off the screen at once, and its window named a status window.
 #include "app/core/CStatusFrame.h"
 
 #include <gdk/gdkx.h>
@@ -119,6 +119,12 @@ void CStatusFrame::WatchShowing()
     g_signal_connect(widget, "map-event", G_CALLBACK(onMapped), showing);
     g_signal_connect(widget, "unmap", G_CALLBACK(onUnmapped), showing);
     g_signal_connect_after(widget, "draw", G_CALLBACK(onDrawn), showing);
+}
+
+void CStatusFrame::NameRole()
+{
+    // WM_WINDOW_ROLE, set before the window is first shown.
+    gtk_window_set_role(GTK_WINDOW(GetHandle()), "status");
 }
 
 bool CStatusFrame::IsShownToUser() const

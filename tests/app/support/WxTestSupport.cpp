@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <system_error>
 
@@ -407,6 +408,117 @@ bool IsWindowViewable(unsigned long window)
         && attributes.map_state == IsViewable;
     gdk_x11_display_error_trap_pop_ignored(display);
     return viewable;
+}
+
+namespace {
+
+/// The window's property `name` as XGetWindowProperty gives it, handed to `read` (its type,
+/// format, item count and data) while the window exists and holds it.
+void ReadProperty(unsigned long window, const char* name,
+                  const std::function<void(Atom, int, unsigned long, const unsigned char*)>& read)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    Display* server = GDK_DISPLAY_XDISPLAY(display);
+    // A window may go away meanwhile: its errors are expected, not fatal.
+    gdk_x11_display_error_trap_push(display);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(server, window, XInternAtom(server, name, False), 0, 1024, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data)
+            == Success
+        && type != None && data)
+        read(type, format, count, data);
+    if (data)
+        XFree(data);
+    gdk_x11_display_error_trap_pop_ignored(display);
+}
+
+/// The window's parent and children (lowest first) as the X server tells now; false when the
+/// window is gone.
+bool QueryTree(Window window, Window& parent, std::vector<Window>& children)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    gdk_x11_display_error_trap_push(display);
+    Window root = None;
+    Window* listed = nullptr;
+    unsigned int count = 0;
+    const bool known =
+        XQueryTree(GDK_DISPLAY_XDISPLAY(display), window, &root, &parent, &listed, &count) != 0;
+    gdk_x11_display_error_trap_pop_ignored(display);
+    children.assign(listed, listed + (known && listed ? count : 0));
+    if (listed)
+        XFree(listed);
+    return known;
+}
+
+} // namespace
+
+std::string WindowText(unsigned long window, const char* name)
+{
+    Display* server = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    std::string text;
+    ReadProperty(
+        window, name, [&](Atom type, int format, unsigned long count, const unsigned char* data) {
+            if (type == XA_ATOM && format == 32 && count >= 1) {
+                if (char* atom = XGetAtomName(server, *reinterpret_cast<const Atom*>(data))) {
+                    text = atom;
+                    XFree(atom);
+                }
+            } else if (format == 8) {
+                text.assign(reinterpret_cast<const char*>(data), count);
+            }
+        });
+    return text;
+}
+
+unsigned long WindowNumber(unsigned long window, const char* name)
+{
+    unsigned long number = 0;
+    ReadProperty(window, name,
+                 [&](Atom, int format, unsigned long count, const unsigned char* data) {
+                     // Xlib hands 32-bit items as longs.
+                     if (format == 32 && count >= 1)
+                         number = *reinterpret_cast<const unsigned long*>(data);
+                 });
+    return number;
+}
+
+unsigned long TopLevelWindowOf(unsigned long window)
+{
+    const Window root = DefaultRootWindow(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()));
+    std::vector<Window> children;
+    while (window != 0 && window != root && WindowNumber(window, "_NET_WM_PID") == 0) {
+        Window parent = None;
+        window = QueryTree(window, parent, children) ? parent : 0;
+    }
+    return window == root ? 0 : window;
+}
+
+std::vector<unsigned long> ShownWindowsOf(long pid)
+{
+    std::vector<unsigned long> shown;
+    // Down from the root: a window manager puts each top-level window into a frame of its own.
+    std::vector<Window> below = {
+        DefaultRootWindow(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()))};
+    std::vector<Window> children;
+    while (!below.empty()) {
+        const Window window = below.back();
+        below.pop_back();
+        Window parent = None;
+        QueryTree(window, parent, children);
+        for (const Window child : children) {
+            if (WindowNumber(child, "_NET_WM_PID") == static_cast<unsigned long>(pid)) {
+                if (IsWindowViewable(child))
+                    shown.push_back(child);
+            } else {
+                below.push_back(child);
+            }
+        }
+    }
+    return shown;
 }
 
 bool HasKeyboard(wxWindow& window)

@@ -93,6 +93,21 @@ unsigned long ActiveWindow();
 /// Whether the X window `window` is shown: mapped, and so are the windows it lies in (xwininfo's
 /// IsViewable); false for a window that is gone.
 bool IsWindowViewable(unsigned long window);
+/// The text the X window `window` holds in its property `name` (WM_WINDOW_ROLE, _NET_WM_NAME),
+/// or the name of the atom it holds (_NET_WM_WINDOW_TYPE); empty when it holds neither or the
+/// window is gone.
+std::string WindowText(unsigned long window, const char* name);
+/// The number the X window `window` holds in its property `name` (_NET_WM_PID, WM_TRANSIENT_FOR);
+/// 0 when it holds none or the window is gone.
+unsigned long WindowNumber(unsigned long window, const char* name);
+/// The top-level window that holds the X window `window`: itself, or the nearest window it lies
+/// in that names its process (_NET_WM_PID), as the toolkit names each top-level window. The
+/// toolkit gives the keyboard to a window of its own inside one (KeyboardFocus). 0 for none.
+unsigned long TopLevelWindowOf(unsigned long window);
+/// The X windows of the process `pid` that are shown now, its popups included: the windows
+/// named its own by their _NET_WM_PID, as the toolkit names every top-level window, that are
+/// viewable. In no set order.
+std::vector<unsigned long> ShownWindowsOf(long pid);
 /// Whether the X server gives the keyboard to the top-level window of `window` now.
 bool HasKeyboard(wxWindow& window);
 /// Both pictures are whole, of one size and the same colour at every pixel.

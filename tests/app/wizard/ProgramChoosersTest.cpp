@@ -215,38 +215,33 @@ TEST_P(ProgramSaveOver, TheFileAgreedToIsReplacedWhateverIsTypedOn)
     testsupport::WriteFile(Chosen(), before);
     std::string chooser;
     ASSERT_NO_FATAL_FAILURE(ShowChooser(chooser));
-    const std::vector<std::string> shown = OtherWindows(window);
     Press("Return");
-    // GTK's question: the program's window that came, once it has the keyboard. A chooser that
-    // still reads what was typed as the Return comes (a starved program) drops it: Return is
-    // pressed again, as a user would, once the chooser kept the keyboard for a few seconds.
-    std::string question;
+    // GTK's question: the window that stands over the chooser (transient for it), once it has
+    // the keyboard. A chooser that still reads what was typed as the Return comes (a starved
+    // program) drops it: Return is pressed again, as a user would, once the chooser kept the
+    // keyboard for a few seconds.
+    const unsigned long chooserWindow = std::stoul(chooser);
+    unsigned long question = 0;
     auto pressed = std::chrono::steady_clock::now();
     const bool asked = WaitUntil(
         kPatience,
         [&] {
-            for (const std::string& other : OtherWindows(window))
-                if (std::find(shown.begin(), shown.end(), other) == shown.end())
-                    question = other;
-            const std::string focus = Output("xdotool getwindowfocus");
-            if (question.empty() && focus == chooser
+            const unsigned long focus = testsupport::TopLevelWindowOf(testsupport::KeyboardFocus());
+            if (focus != 0 && testsupport::WindowNumber(focus, "WM_TRANSIENT_FOR") == chooserWindow)
+                question = focus;
+            if (question == 0 && focus == chooserWindow
                 && std::chrono::steady_clock::now() - pressed > std::chrono::seconds(5)) {
                 Press("Return");
                 pressed = std::chrono::steady_clock::now();
             }
-            return !question.empty() && focus == question;
+            return question != 0;
         },
         20);
     Shot("root", std::string(c.name) + "-question");
     ASSERT_TRUE(asked) << "no question came";
     Press("Return");
     ASSERT_TRUE(WaitUntil(
-        kPatience,
-        [&] {
-            const std::vector<std::string> others = OtherWindows(window);
-            return std::find(others.begin(), others.end(), question) == others.end();
-        },
-        10))
+        kPatience, [&] { return !testsupport::IsWindowViewable(question); }, 10))
         << "the question stayed";
     Output("xdotool type --delay 250 abcdefg");
     EXPECT_TRUE(WaitUntil(kPatience, [&] { return !IsShown(c.title); })) << "the chooser stayed";

@@ -52,7 +52,7 @@ TEST_F(ProgramPhotos, AThirteenthPhotographAndMoreArePastedAndTheFileReadsBack)
     wxImage shown = design;
     // A paste or an insert works under a status window, and the program takes no keys while
     // it shows: its result is what shows once it went.
-    const auto idle = [this] { return OtherWindows(window).empty(); };
+    const auto idle = [this] { return StatusWindows(window).empty(); };
     for (int number = kInFile; number < kInFile + kPasted; ++number) {
         SCOPED_TRACE(number);
         const std::string photo = folder / ("photo" + std::to_string(number) + ".jpg");

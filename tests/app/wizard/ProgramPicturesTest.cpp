@@ -50,15 +50,12 @@ wxSize WindowSize(const std::string& window)
     return size;
 }
 
-/// The program's status window among its shown windows other than `main`: a low one.
+/// A status window that the program whose main window is `main` shows, told by its role, not by
+/// its size: the window manager may not have sized one just shown; empty when none shows.
 std::string StatusWindow(const std::string& main)
 {
-    for (const std::string& other : OtherWindows(main)) {
-        const wxSize size = WindowSize(other);
-        if (size.y > 20 && size.y < 120)
-            return other;
-    }
-    return {};
+    const std::vector<std::string> status = StatusWindows(main);
+    return status.empty() ? std::string() : status.front();
 }
 
 /// The program's status window once one shows, looked for every 20 ms; empty after kPatience.
@@ -140,24 +137,30 @@ bool ShowsStatusWindow(const wxImage& shot)
 
 /// Waits, looking as fast as the X server answers, for a status window of the program whose
 /// main window is `main` to take the keyboard, and runs `taken` the moment one does: before the
-/// program, busy reading, may draw it. The window; empty after kPatience.
+/// program, busy reading, may draw it. Each window that takes the keyboard is stopped at
+/// (`taken`) once and let go (`notIt`) when it is another (the chooser going); one that keeps it
+/// is looked at again while it does. The window; empty after kPatience.
 std::string AwaitStatusWindowsKeyboard(const std::string& main, const std::function<void()>& taken,
                                        const std::function<void()>& notIt)
 {
     const unsigned long mainWindow = std::stoul(main);
     const auto start = std::chrono::steady_clock::now();
-    unsigned long seen = 0;
+    unsigned long other = 0;
     while (MillisecondsSince(start) < kPatience) {
-        const unsigned long focus = testsupport::KeyboardFocus();
-        if (focus == 0 || focus == mainWindow || focus == seen)
+        const unsigned long focus = testsupport::TopLevelWindowOf(testsupport::KeyboardFocus());
+        if (focus == 0 || focus == mainWindow)
             continue;
-        taken();
-        const std::string status = StatusWindow(main);
-        if (status == std::to_string(focus))
-            return status;
-        // Another window had it a moment (the chooser going).
-        notIt();
-        seen = focus;
+        const bool first = focus != other;
+        if (first)
+            taken();
+        if (IsStatusWindow(focus, main)) {
+            if (!first)
+                taken();
+            return std::to_string(focus);
+        }
+        if (first)
+            notIt();
+        other = focus;
     }
     return {};
 }
@@ -278,7 +281,7 @@ TEST_F(ProgramPictures, ATitlesPictureThatDecodesLongLetsTheDesignPageAnswer)
     WaitPlaced(status);
     PressCancel(status);
     EXPECT_TRUE(WaitUntil(
-        kPatience, [&] { return OtherWindows(window).empty(); }, 50))
+        kPatience, [&] { return StatusWindows(window).empty(); }, 50))
         << "Cancel did not close the window";
     // The design page is drawn and answers: Back leads to Enter Data.
     const wxImage design = ShotAfterChange(window, "title-design", wxImage());
@@ -350,7 +353,7 @@ TEST_F(ProgramPictures, AFaxPageInOneLargeTileIsReadUnderItsWindowAndCancelled)
             kPatience,
             [&] {
                 next = StatusWindow(window);
-                return OtherWindows(window).empty() || (!next.empty() && next != status);
+                return next != status;
             },
             20))
             << "Cancel did not close the window";

@@ -14,6 +14,7 @@
 #include <wx/filename.h>
 #include <wx/richtext/richtextbuffer.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -47,6 +48,18 @@ protected:
     size_t EditorWindows() const
     {
         return FindWindows(std::string("^") + GetParam().editor + "$").size();
+    }
+
+    /// Whether a list stands over the window `editor`: a popup of its own, neither a dialog
+    /// nor a tool tip.
+    bool ShowsListOver(const std::string& editor) const
+    {
+        const std::vector<std::string> over = WindowsOver(editor);
+        return std::any_of(over.begin(), over.end(), [](const std::string& popup) {
+            const std::string kind =
+                testsupport::WindowText(std::stoul(popup), "_NET_WM_WINDOW_TYPE");
+            return kind != "_NET_WM_WINDOW_TYPE_DIALOG" && kind != "_NET_WM_WINDOW_TYPE_TOOLTIP";
+        });
     }
 
     /// Starts the program on an empty DVD case, walks to the design page and opens the editor
@@ -92,7 +105,6 @@ protected:
         std::string editor;
         ASSERT_NO_FATAL_FAILURE(OpenTextEditor(name, editor));
         Output("xdotool type --delay 0 Plain");
-        const size_t shown = OtherWindows(window).size();
         if (busy)
             program->Stop();
         // The colour list is the tool bar's third tool from its end: its list opens with
@@ -101,7 +113,7 @@ protected:
         // keyboard back to the text.
         Press("ctrl+shift+Tab Left Left alt+Down");
         if (!busy) {
-            ASSERT_TRUE(WaitUntil(kPatience, [&] { return OtherWindows(window).size() > shown; }))
+            ASSERT_TRUE(WaitUntil(kPatience, [&] { return ShowsListOver(editor); }))
                 << "the colour list did not open";
         }
         Press("End Up Return");

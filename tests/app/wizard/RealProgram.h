@@ -220,17 +220,67 @@ inline bool IsShown(const std::string& name)
     return !FindWindows(name).empty();
 }
 
-/// The program's shown windows other than its main window `main` (its status windows have no
-/// name of their own).
+/// The process that shows the window `window` (its _NET_WM_PID); 0 when the window is gone.
+inline long OwnerOf(const std::string& window)
+{
+    return static_cast<long>(testsupport::WindowNumber(std::stoul(window), "_NET_WM_PID"));
+}
+
+/// The shown windows of the process that shows `window`, as xdotool numbers them.
+inline std::vector<std::string> WindowsOfOwner(const std::string& window)
+{
+    const long owner = OwnerOf(window);
+    std::vector<std::string> shown;
+    if (owner > 0) {
+        for (const unsigned long found : testsupport::ShownWindowsOf(owner))
+            shown.push_back(std::to_string(found));
+    }
+    return shown;
+}
+
+/// The program's shown windows other than its main window `main`, its popups included.
 inline std::vector<std::string> OtherWindows(const std::string& main)
 {
-    std::vector<std::string> others;
-    std::istringstream lines(Output("xdotool search --onlyvisible --classname Vantrel2009"));
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line != main)
-            others.push_back(line);
-    }
+    std::vector<std::string> others = WindowsOfOwner(main);
+    others.erase(std::remove(others.begin(), others.end(), main), others.end());
     return others;
+}
+
+/// The shown windows of the program that stand over its window `owner` (transient for it): its
+/// dialogs, lists and tool tips.
+inline std::vector<std::string> WindowsOver(const std::string& owner)
+{
+    std::vector<std::string> over = WindowsOfOwner(owner);
+    const unsigned long ownerWindow = std::stoul(owner);
+    over.erase(std::remove_if(over.begin(), over.end(),
+                              [ownerWindow](const std::string& other) {
+                                  return testsupport::WindowNumber(std::stoul(other),
+                                                                   "WM_TRANSIENT_FOR")
+                                      != ownerWindow;
+                              }),
+               over.end());
+    return over;
+}
+
+/// The role (WM_WINDOW_ROLE) of the program's status windows, which have no title.
+inline constexpr const char* kStatusRole = "status";
+
+/// Whether the X window `window` is a status window of the program whose main window is
+/// `main`: its role says so, and the program shows it. Both hold from before it is first shown.
+inline bool IsStatusWindow(unsigned long window, const std::string& main)
+{
+    return testsupport::WindowText(window, "WM_WINDOW_ROLE") == kStatusRole
+        && static_cast<long>(testsupport::WindowNumber(window, "_NET_WM_PID")) == OwnerOf(main);
+}
+
+/// The status windows that the program whose main window is `main` shows now.
+inline std::vector<std::string> StatusWindows(const std::string& main)
+{
+    std::vector<std::string> status;
+    for (const std::string& other : OtherWindows(main))
+        if (testsupport::WindowText(std::stoul(other), "WM_WINDOW_ROLE") == kStatusRole)
+            status.push_back(other);
+    return status;
 }
 
 /// Keys pressed as a user does, on the focused window.
@@ -646,7 +696,7 @@ protected:
             return stat(file.c_str(), &now) == 0
                 && (now.st_ino != before.st_ino || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec
                     || now.st_mtim.tv_sec != before.st_mtim.tv_sec)
-                && OtherWindows(window).empty();
+                && StatusWindows(window).empty();
         });
         // The status window of the save took the focus for a moment.
         Output("xdotool windowactivate --sync " + window);
