@@ -29,6 +29,8 @@ public:
     ~CKeptMemory();
     CKeptMemory(const CKeptMemory&) = delete;
     CKeptMemory& operator=(const CKeptMemory&) = delete;
+    /// Exchanges the blocks (and limits) of the two.
+    void Swap(CKeptMemory& other) noexcept;
 
     /// The memory lent to the calling thread's decoders (CLent), theirs until GiveBack: null
     /// where none is lent or a decoder holds it already (the decoder then takes the heap's).
@@ -50,12 +52,14 @@ public:
     /// The largest block Reserve maps; none at first.
     void SetLimit(size_t limit) { m_limit = limit; }
 
-    /// A block of at least `size` bytes: the one mapped where it is as large, its bytes as its
-    /// last user left them; else a new mapping of `size` bytes rounded up to whole pages, the
-    /// one before unmapped, its bytes zeros and none of them present. Null, the block before
-    /// left as it is, where `size` is 0 or past the limit (SetLimit); null, no block left,
-    /// where no mapping can be made.
+    /// A block of at least `size` bytes, its bytes as its last user left them: the one mapped
+    /// where it is as large; else that one grown to `size` bytes rounded up to whole pages,
+    /// maybe moved, its pages present as they were and the new ones zeros and not present (a
+    /// new mapping where none was). Null, the block before left as it is, where `size` is 0 or
+    /// past the limit (SetLimit); null, no block left, where no mapping can be made.
     unsigned char* Reserve(size_t size);
+    /// Unmaps what of the block lies past its first `size` bytes (rounded up to whole pages).
+    void Shrink(size_t size);
     /// Unmaps the block.
     void Release();
 

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <string_view>
+#include <utility>
 
 namespace slx {
 
@@ -32,7 +34,7 @@ constexpr size_t kMaxKeptFileBytes = size_t(32) << 20;
 constexpr size_t kCopyStep = size_t(1) << 20;
 
 /// The memory a preview's thread keeps from one preview to the next, in mappings of its own
-/// that go with the thread (and with them what it kept), at most kMaxPreviewMemory in all.
+/// outside the heap, at most kMaxPreviewMemory in all.
 struct PreviewMemory
 {
     /// The bytes of the files it decodes: a chooser's cursor going from photograph to
@@ -46,9 +48,60 @@ struct PreviewMemory
     /// colour resolution holds 70 MiB, made present in every decode where the heap gave them
     /// back.
     CKeptMemory coefficients;
+
+    size_t Size() const { return fileBytes.Size() + coefficients.Size(); }
+    void Swap(PreviewMemory& other) noexcept
+    {
+        fileBytes.Swap(other.fileBytes);
+        std::swap(mapped, other.mapped);
+        coefficients.Swap(other.coefficients);
+    }
 };
 
-thread_local PreviewMemory t_memory;
+/// What the last chooser's preview kept once its thread ended, for the next chooser's to take
+/// over: at most kMaxKeptBetweenChoosers. Never destroyed: threads leave theirs here up to the
+/// process's end.
+struct ParkedMemory
+{
+    std::mutex lock;
+    PreviewMemory memory;
+};
+
+ParkedMemory& Parked()
+{
+    static auto* const parked = new ParkedMemory;
+    return *parked;
+}
+
+/// The memory of the calling thread's previews: what the last chooser left (Parked) taken
+/// over at its first preview, left there in turn as the thread ends, given back past
+/// kMaxKeptBetweenChoosers: the files' bytes first, then the coefficients' end.
+struct ThreadPreviewMemory : PreviewMemory
+{
+    bool tookParked = false;
+
+    void TakeParked()
+    {
+        if (std::exchange(tookParked, true))
+            return;
+        ParkedMemory& parked = Parked();
+        const std::lock_guard<std::mutex> guard(parked.lock);
+        if (parked.memory.Size() > Size())
+            Swap(parked.memory);
+    }
+    ~ThreadPreviewMemory()
+    {
+        if (Size() > kMaxKeptBetweenChoosers)
+            fileBytes.Release();
+        coefficients.Shrink(kMaxKeptBetweenChoosers);
+        ParkedMemory& parked = Parked();
+        const std::lock_guard<std::mutex> guard(parked.lock);
+        if (Size() > parked.memory.Size())
+            Swap(parked.memory);
+    }
+};
+
+thread_local ThreadPreviewMemory t_memory;
 
 /// The bytes of `file` to decode: copied into the memory the thread keeps where it holds them,
 /// or where a file as large was mapped before (the memory then made for the largest, present a
@@ -66,7 +119,6 @@ std::string_view bytesToDecode(const tovu::CFileMapping& file)
         return mapped;
     }
     if (size > kept.Size()) {
-        kept.Release();
         if (!kept.Reserve(t_memory.mapped))
             return mapped;
         if (kept.Size() + t_memory.coefficients.Size() > kMaxPreviewMemory)
@@ -131,6 +183,7 @@ PreviewPixels DecodePicturePreview(const std::string& path, const std::function<
         });
         if (file.error() != 0)
             return {};
+        t_memory.TakeParked();
         std::string_view data = bytesToDecode(file);
         const PictureForm* form = PictureFormOfContent(data);
         if (!form)

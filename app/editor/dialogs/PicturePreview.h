@@ -20,6 +20,10 @@ constexpr int kPreviewSide = 128;
 /// A file decoded from its mapping counts for nothing: its bytes are the system's cache of the
 /// file, so that a large file whose reduced decode holds little shows.
 constexpr size_t kMaxPreviewMemory = size_t(128) << 20;
+/// What of that a chooser's preview kept is kept for the next chooser's once it closed (as the
+/// heap keeps its free top for a thread that ends): a chooser's first progressive photograph
+/// finds its coefficients present, and ten choosers in a row keep no more than one.
+constexpr size_t kMaxKeptBetweenChoosers = size_t(64) << 20;
 
 /// A preview's pixels: plain data, which the preview's thread hands to the window's.
 struct PreviewPixels

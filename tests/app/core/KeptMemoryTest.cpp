@@ -1,5 +1,5 @@
-// Kept memory: a block that grows to the largest need within its limit and is unmapped when
-// released, and the lending of one to a thread's decoders, one decoder at a time.
+// Kept memory: a block that grows to the largest need within its limit, keeping what it held,
+// and is unmapped when released; and the lending of one to a thread's decoders, one at a time.
 #include "app/core/CKeptMemory.h"
 
 #include <gtest/gtest.h>
@@ -28,13 +28,31 @@ TEST(KeptMemoryTest, ABlockGrowsToTheLargestNeedWithinItsLimitAndGoesWhenRelease
         // Past the limit: none, the block kept.
         EXPECT_EQ(memory.Reserve((size_t(1) << 20) + 1), nullptr);
         EXPECT_EQ(memory.Bytes(), first);
-        // A larger need within it: a new block, nothing of it present.
+        // A larger need within it: the block grown, its bytes and what was present kept, the
+        // rest zeros.
+        const size_t present = memory.Present();
         unsigned char* const grown = memory.Reserve(size_t(1) << 20);
         ASSERT_NE(grown, nullptr);
         EXPECT_EQ(memory.Size(), size_t(1) << 20);
-        EXPECT_EQ(memory.Present(), 0u);
-        EXPECT_EQ(grown[9999], 0);
+        EXPECT_EQ(memory.Present(), present);
+        EXPECT_EQ(grown[9999], 7);
+        EXPECT_EQ(grown[present], 0);
+        EXPECT_EQ(grown[(size_t(1) << 20) - 1], 0);
         EXPECT_EQ(CKeptMemory::MappedBytes() - before, memory.Size());
+        // Shrunk: the first bytes stay, the rest is unmapped.
+        memory.Shrink(12000);
+        EXPECT_EQ(memory.Bytes(), grown);
+        EXPECT_GE(memory.Size(), 12000u);
+        EXPECT_LT(memory.Size(), size_t(1) << 20);
+        EXPECT_LE(memory.Present(), memory.Size());
+        EXPECT_EQ(grown[9999], 7);
+        EXPECT_EQ(CKeptMemory::MappedBytes() - before, memory.Size());
+        // Handed to another owner whole.
+        CKeptMemory other;
+        other.Swap(memory);
+        EXPECT_EQ(memory.Bytes(), nullptr);
+        EXPECT_EQ(other.Bytes(), grown);
+        memory.Swap(other);
         memory.Release();
         EXPECT_EQ(memory.Bytes(), nullptr);
         EXPECT_EQ(CKeptMemory::MappedBytes(), before);

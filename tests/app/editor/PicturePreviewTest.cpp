@@ -283,8 +283,9 @@ private:
 /// the other, each previewing `files`; between two, a thread of the toolkit's starts and
 /// stays, as the choosers' own workers do, and takes the heap the preview's thread left.
 /// Exits with 0 when every preview showed, what each preview's thread kept was mapped while it
-/// ran and is gone once it ended, the resident memory after the first chooser is within 8 MiB
-/// of that before it and after each later one within 4 MiB of that after the first.
+/// ran and at most kMaxKeptBetweenChoosers of it is left once it ended, the resident memory
+/// after the first chooser is within 8 MiB of that before it besides what it left, and after
+/// each later one within 4 MiB of that after the first.
 [[noreturn]] void OpenChoosersAndExit(const std::vector<std::string>& files)
 {
     if (!SetStartHeapThresholds())
@@ -292,6 +293,7 @@ private:
     const size_t mappedBefore = CKeptMemory::MappedBytes();
     bool within = true;
     size_t afterFirst = 0;
+    size_t leftByFirst = 0;
     std::vector<std::unique_ptr<std::thread>> bystanders;
     std::mutex lock;
     std::condition_variable end;
@@ -305,7 +307,10 @@ private:
                 within = within && previews.Width(file) > 0;
             within = within && CKeptMemory::MappedBytes() > mappedBefore;
         }
-        within = within && CKeptMemory::MappedBytes() == mappedBefore;
+        const size_t left = CKeptMemory::MappedBytes() - mappedBefore;
+        within = within && left <= kMaxKeptBetweenChoosers;
+        if (chooser == 0)
+            leftByFirst = left;
         bystanders.push_back(std::make_unique<std::thread>([&] {
             const std::unique_ptr<char[]> work(new char[4096]);
             std::unique_lock<std::mutex> guard(lock);
@@ -325,15 +330,15 @@ private:
     end.notify_all();
     for (const auto& bystander : bystanders)
         bystander->join();
-    // What the first chooser kept (18 MiB of coefficients alone) is gone; the decoders' code
-    // and tables stay.
-    std::exit(within && afterFirst <= before + (size_t(8) << 20) ? 0 : 1);
+    // Besides what the first chooser left for the next (18 MiB of coefficients, the files'
+    // bytes), the decoders' code and tables stay.
+    std::exit(within && afterFirst <= before + leftByFirst + (size_t(8) << 20) ? 0 : 1);
 }
 
 // What a chooser's preview kept for the next preview (the files' bytes, a progressive JPEG's
 // coefficients) went into the heap of its thread, which glibc keeps after the thread ended and
 // gives the next thread that asks: each chooser left some 30 MiB behind.
-TEST(PicturePreviewTest, WhatAChoosersPreviewKeptGoesWhenTheChooserCloses)
+TEST(PicturePreviewTest, TenChoosersInARowKeepNoMoreThanOne)
 {
     const ScratchFolder folder;
     EXPECT_EXIT(OpenChoosersAndExit(WritePhotographs(folder)), ::testing::ExitedWithCode(0), "");
@@ -366,15 +371,15 @@ TEST(PicturePreviewTest, APictureShowsWhateverWasPreviewedBefore)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const size_t mappedBefore = CKeptMemory::MappedBytes();
+        // Each thread takes over what the one before left.
         std::thread([&] {
             for (const std::string& file : c.files) {
                 SCOPED_TRACE(file);
                 EXPECT_TRUE(DecodePicturePreview(folder / file).IsOk());
-                EXPECT_LE(CKeptMemory::MappedBytes() - mappedBefore, kMaxPreviewMemory);
+                EXPECT_LE(CKeptMemory::MappedBytes(), kMaxPreviewMemory);
             }
         }).join();
-        EXPECT_EQ(CKeptMemory::MappedBytes(), mappedBefore);
+        EXPECT_LE(CKeptMemory::MappedBytes(), kMaxKeptBetweenChoosers);
     }
 }
 
