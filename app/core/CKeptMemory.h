@@ -58,7 +58,7 @@ public:
     /// new mapping where none was). Null, the block before left as it is, where `size` is 0 or
     /// past the limit (SetLimit); null, no block left, where no mapping can be made.
     unsigned char* Reserve(size_t size);
-    /// Unmaps what of the block lies past its first `size` bytes (rounded up to whole pages).
+    /// Keeps at most the first `size` bytes of the block, in whole pages, and unmaps the rest.
     void Shrink(size_t size);
     /// Unmaps the block.
     void Release();

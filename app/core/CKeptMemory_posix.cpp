@@ -14,10 +14,15 @@ namespace {
 std::atomic<size_t> g_mapped{0};
 thread_local CKeptMemory* t_lent = nullptr;
 
-size_t wholePages(size_t bytes)
+size_t pageSize()
 {
     static const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    return (bytes + page - 1) / page * page;
+    return page;
+}
+
+size_t wholePages(size_t bytes)
+{
+    return (bytes + pageSize() - 1) / pageSize() * pageSize();
 }
 
 } // namespace
@@ -88,13 +93,13 @@ unsigned char* CKeptMemory::Reserve(size_t size)
 
 void CKeptMemory::Shrink(size_t size)
 {
-    if (size == 0) {
+    if (size >= m_size)
+        return;
+    const size_t pages = size / pageSize() * pageSize();
+    if (pages == 0) {
         Release();
         return;
     }
-    const size_t pages = wholePages(size);
-    if (pages >= m_size)
-        return;
     munmap(m_bytes + pages, m_size - pages);
     g_mapped -= m_size - pages;
     m_size = pages;

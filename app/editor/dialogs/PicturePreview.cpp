@@ -75,7 +75,7 @@ ParkedMemory& Parked()
 
 /// The memory of the calling thread's previews: what the last chooser left (Parked) taken
 /// over at its first preview, left there in turn as the thread ends, given back past
-/// kMaxKeptBetweenChoosers: the files' bytes first, then the coefficients' end.
+/// kMaxKeptBetweenChoosers: the coefficients' end first (the files' bytes serve every form).
 struct ThreadPreviewMemory : PreviewMemory
 {
     bool tookParked = false;
@@ -91,9 +91,11 @@ struct ThreadPreviewMemory : PreviewMemory
     }
     ~ThreadPreviewMemory()
     {
-        if (Size() > kMaxKeptBetweenChoosers)
+        if (fileBytes.Size() > kMaxKeptBetweenChoosers) {
             fileBytes.Release();
-        coefficients.Shrink(kMaxKeptBetweenChoosers);
+            mapped = 0;
+        }
+        coefficients.Shrink(kMaxKeptBetweenChoosers - fileBytes.Size());
         ParkedMemory& parked = Parked();
         const std::lock_guard<std::mutex> guard(parked.lock);
         if (Size() > parked.memory.Size())
@@ -105,8 +107,8 @@ thread_local ThreadPreviewMemory t_memory;
 
 /// The bytes of `file` to decode: copied into the memory the thread keeps where it holds them,
 /// or where a file as large was mapped before (the memory then made for the largest, present a
-/// band at a time as it is filled, the coefficients kept given back where both would pass the
-/// preview's memory); else the mapping's. Copied a step at a time, the watch checked between,
+/// band at a time as it is filled, the end of the coefficients kept given back where both
+/// would pass the preview's memory); else the mapping's. Copied a step at a time, the watch checked between,
 /// whose check may throw; empty where the file no longer holds them all.
 std::string_view bytesToDecode(const tovu::CFileMapping& file)
 {
@@ -121,8 +123,7 @@ std::string_view bytesToDecode(const tovu::CFileMapping& file)
     if (size > kept.Size()) {
         if (!kept.Reserve(t_memory.mapped))
             return mapped;
-        if (kept.Size() + t_memory.coefficients.Size() > kMaxPreviewMemory)
-            t_memory.coefficients.Release();
+        t_memory.coefficients.Shrink(kMaxPreviewMemory - kept.Size());
     }
     char* const bytes = reinterpret_cast<char*>(kept.Bytes());
     CPagesPresentAhead present(kept.Bytes(), size);
@@ -196,12 +197,12 @@ PreviewPixels DecodePicturePreview(const std::string& path, const std::function<
         if (memory > kMaxPreviewMemory)
             return {};
         // What the thread keeps for speed gives way to the decode: the file bytes first, the
-        // decode then reading the mapping.
+        // decode then reading the mapping; what of them leaves room stays present.
         CKeptMemory& fileBytes = t_memory.fileBytes;
         if (fileBytes.Size() + memory > kMaxPreviewMemory) {
             if (data.data() == reinterpret_cast<const char*>(fileBytes.Bytes()))
                 data = file.bytes();
-            fileBytes.Release();
+            fileBytes.Shrink(kMaxPreviewMemory - memory);
         }
         t_memory.coefficients.SetLimit(kMaxPreviewMemory - fileBytes.Size());
         const CKeptMemory::CLent lent(t_memory.coefficients);

@@ -39,11 +39,11 @@ TEST(KeptMemoryTest, ABlockGrowsToTheLargestNeedWithinItsLimitAndGoesWhenRelease
         EXPECT_EQ(grown[present], 0);
         EXPECT_EQ(grown[(size_t(1) << 20) - 1], 0);
         EXPECT_EQ(CKeptMemory::MappedBytes() - before, memory.Size());
-        // Shrunk: the first bytes stay, the rest is unmapped.
-        memory.Shrink(12000);
+        // Shrunk to whole pages within the size asked: the first bytes stay, the rest is
+        // unmapped.
+        memory.Shrink(16384 + 100);
         EXPECT_EQ(memory.Bytes(), grown);
-        EXPECT_GE(memory.Size(), 12000u);
-        EXPECT_LT(memory.Size(), size_t(1) << 20);
+        EXPECT_EQ(memory.Size(), 16384u);
         EXPECT_LE(memory.Present(), memory.Size());
         EXPECT_EQ(grown[9999], 7);
         EXPECT_EQ(CKeptMemory::MappedBytes() - before, memory.Size());
