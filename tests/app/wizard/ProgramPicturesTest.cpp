@@ -345,12 +345,14 @@ TEST_F(ProgramPictures, AFaxPageInOneLargeTileIsReadUnderItsWindowAndCancelled)
         WaitPlaced(status);
         const auto pressed = std::chrono::steady_clock::now();
         PressCancel(status);
+        // The window cancelled may go between two looks: only another one counts.
         std::string next;
         EXPECT_TRUE(WaitUntil(
             kPatience,
             [&] {
-                next = StatusWindow(window);
-                return OtherWindows(window).empty() || (!next.empty() && next != status);
+                if (const std::string now = StatusWindow(window); now != status)
+                    next = now;
+                return !next.empty() || OtherWindows(window).empty();
             },
             20))
             << "Cancel did not close the window";
