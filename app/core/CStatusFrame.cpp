@@ -169,7 +169,7 @@ CStatusFrameGuard::~CStatusFrameGuard()
     m_disabler.reset();
     CStatusWindows& windows = CStatusWindows::Get();
     windows.Remove(*this);
-    m_frame->HideNow();
+    HideFrame();
     m_frame->Destroy();
     GiveKeyboardBack();
     // The work and its frame went: now its messages.
@@ -201,6 +201,13 @@ void CStatusFrameGuard::GiveKeyboardBack()
     m_keptEditor.reset();
 }
 
+void CStatusFrameGuard::HideFrame()
+{
+    wxWindow* had = m_focus ? m_focus.get() : m_frame->GetParent();
+    wxWindow* next = m_tookKeyboard && had ? wxGetTopLevelParent(had) : nullptr;
+    m_frame->HideNow(next && next->IsShownOnScreen() ? next : nullptr);
+}
+
 bool CStatusFrameGuard::TakesInput() const
 {
     return m_onCancel && *m_onCancel && m_frame->IsShown();
@@ -213,7 +220,7 @@ void CStatusFrameGuard::TakeOffScreen()
     // What waits while the frame still shows is answered as ever; what the user pressed until
     // it went is taken from the queue, which the toolkit hands no frame off the screen.
     PumpEvents();
-    m_frame->HideNow();
+    HideFrame();
     m_frame->AwaitWindowSystem();
     if (m_frame->TakeCancelKeys() && m_onCancel)
         if (const std::function<void()> call = *m_onCancel)
