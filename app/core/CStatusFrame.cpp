@@ -203,9 +203,16 @@ void CStatusFrameGuard::GiveKeyboardBack()
 
 void CStatusFrameGuard::HideFrame()
 {
-    wxWindow* had = m_focus ? m_focus.get() : m_frame->GetParent();
-    wxWindow* next = m_tookKeyboard && had ? wxGetTopLevelParent(had) : nullptr;
-    m_frame->HideNow(next && next->IsShownOnScreen() ? next : nullptr);
+    // The window of the control that had the keyboard, else the frame's owner (the control
+    // was in a window that went meanwhile: a chooser).
+    wxWindow* next = nullptr;
+    for (wxWindow* had : {m_focus.get(), m_frame->GetParent()}) {
+        next = had ? wxGetTopLevelParent(had) : nullptr;
+        if (next && next->IsShownOnScreen())
+            break;
+        next = nullptr;
+    }
+    m_frame->HideNow(m_tookKeyboard ? next : nullptr);
 }
 
 bool CStatusFrameGuard::TakesInput() const

@@ -107,25 +107,17 @@ gboolean onDrawn(GtkWidget* widget, cairo_t*, gpointer data)
     return FALSE;
 }
 
-/// Whether the window system's keyboard is in `window`: on it or on a child of it (where GTK
-/// keeps a window's keyboard).
-bool hasKeyboard(Display* server, Window window)
+/// Whether the window system's keyboard is in `window`, a toplevel of this program: on it or on
+/// the child where GTK keeps a toplevel's keyboard.
+bool hasKeyboard(GdkDisplay* display, GdkWindow* window)
 {
     Window focus = None;
     int revert = 0;
-    XGetInputFocus(server, &focus, &revert);
-    if (focus == window)
-        return true;
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (focus == None || focus == PointerRoot
-        || !XQueryTree(server, focus, &root, &parent, &children, &count))
-        return false;
-    if (children)
-        XFree(children);
-    return parent == window;
+    XGetInputFocus(GDK_DISPLAY_XDISPLAY(display), &focus, &revert);
+    GdkWindow* focused = focus == None || focus == PointerRoot
+        ? nullptr
+        : gdk_x11_window_lookup_for_display(display, focus);
+    return focused && gdk_window_get_toplevel(focused) == window;
 }
 
 } // namespace
@@ -179,7 +171,7 @@ void CStatusFrame::HideNow(wxWindow* keyboardTo)
     Display* server = GDK_DISPLAY_XDISPLAY(display);
     gdk_x11_display_error_trap_push(display);
     XGrabServer(server);
-    if (hasKeyboard(server, GDK_WINDOW_XID(own)))
+    if (hasKeyboard(display, own))
         XSetInputFocus(server, GDK_WINDOW_XID(next), RevertToParent, CurrentTime);
     Hide();
     XUngrabServer(server);
