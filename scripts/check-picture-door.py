@@ -171,6 +171,8 @@ SYSTEM_LIBRARIES = {
      "libiso9660", "libmpg123"): "compression, XML, Unicode, names looked up, discs and MP3 "
                                  "sound: no picture decoded",
     ("libm", "libmvec", "libpthread"): "the C library's mathematics and threads",
+    ("libX11",): "the X window system's client, which a status window hands the keyboard on "
+                 "through: no picture decoded",
 }
 
 # The toolkit's decodes that are virtual functions: an image's, a bitmap's, an icon's or a

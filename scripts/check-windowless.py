@@ -351,6 +351,8 @@ SYSTEM_LIBRARIES = {
         "compression, XML, Unicode, names looked up, discs, MP3 sound and pictures decoded: no "
         "window",
     ("libm", "libmvec", "libpthread"): "the C library's mathematics and threads",
+    ("libX11",): "the X window system's client: a status window hands the keyboard on as it "
+                 "goes (core/CStatusFrame_gtk.cpp), which the windowless libraries cannot reach",
 }
 # The C names of GTK, GDK and the window systems below them (X11, XCB, Wayland).
 WINDOW_SYSTEM = re.compile(r"_?(?:gtk|gdk|xcb|wl)_\w+|X[A-Z][a-z]\w*")

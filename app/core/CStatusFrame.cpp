@@ -170,7 +170,7 @@ CStatusFrameGuard::~CStatusFrameGuard()
     m_disabler.reset();
     CStatusWindows& windows = CStatusWindows::Get();
     windows.Remove(*this);
-    m_frame->HideNow();
+    HideFrame();
     m_frame->Destroy();
     GiveKeyboardBack();
     // The work and its frame went: now its messages.
@@ -202,6 +202,20 @@ void CStatusFrameGuard::GiveKeyboardBack()
     m_keptEditor.reset();
 }
 
+void CStatusFrameGuard::HideFrame()
+{
+    // The window of the control that had the keyboard, else the frame's owner (the control
+    // was in a window that went meanwhile: a chooser).
+    wxWindow* next = nullptr;
+    for (wxWindow* had : {m_focus.get(), m_frame->GetParent()}) {
+        next = had ? wxGetTopLevelParent(had) : nullptr;
+        if (next && next->IsShownOnScreen())
+            break;
+        next = nullptr;
+    }
+    m_frame->HideNow(m_tookKeyboard ? next : nullptr);
+}
+
 bool CStatusFrameGuard::TakesInput() const
 {
     return m_onCancel && *m_onCancel && m_frame->IsShown();
@@ -214,7 +228,7 @@ void CStatusFrameGuard::TakeOffScreen()
     // What waits while the frame still shows is answered as ever; what the user pressed until
     // it went is taken from the queue, which the toolkit hands no frame off the screen.
     PumpEvents();
-    m_frame->HideNow();
+    HideFrame();
     m_frame->AwaitWindowSystem();
     if (m_frame->TakeCancelKeys() && m_onCancel)
         if (const std::function<void()> call = *m_onCancel)

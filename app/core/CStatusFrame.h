@@ -41,8 +41,11 @@ public:
 
     /// Hides the frame and has the window system take it off the screen now, not once the
     /// program next waits for events: work that goes on meanwhile would leave it there, no
-    /// longer drawn and no longer answering.
-    void HideNow();
+    /// longer drawn and no longer answering. With `keyboardTo`, a top-level window on the
+    /// screen, the keyboard passes to it in the same moment as the frame goes: each key the
+    /// user types is the frame's, pressed while it showed, or that window's; none goes astray
+    /// while the window manager picks a window for the keyboard.
+    void HideNow(wxWindow* keyboardTo = nullptr);
     /// Waits until the window system has handled all the program asked of it: once the frame
     /// was hidden, all it sent the frame (what the user pressed at it) is in the program's
     /// queue then.
@@ -130,6 +133,9 @@ private:
     void TakeKeyboard();
     /// Gives the keyboard back to the control that had it, as it was.
     void GiveKeyboardBack();
+    /// Hides the frame at once; the keyboard, when the frame took it, passes to the window of
+    /// the control that had it as the frame goes (CStatusFrame::HideNow).
+    void HideFrame();
 
     friend class CStatusWindowsHidden;
 

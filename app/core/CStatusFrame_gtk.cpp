@@ -107,6 +107,19 @@ gboolean onDrawn(GtkWidget* widget, cairo_t*, gpointer data)
     return FALSE;
 }
 
+/// Whether the window system's keyboard is in `window`, a toplevel of this program: on it or on
+/// the child where GTK keeps a toplevel's keyboard.
+bool hasKeyboard(GdkDisplay* display, GdkWindow* window)
+{
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(GDK_DISPLAY_XDISPLAY(display), &focus, &revert);
+    GdkWindow* focused = focus == None || focus == PointerRoot
+        ? nullptr
+        : gdk_x11_window_lookup_for_display(display, focus);
+    return focused && gdk_window_get_toplevel(focused) == window;
+}
+
 } // namespace
 
 void CStatusFrame::WatchShowing()
@@ -143,11 +156,33 @@ bool CStatusFrame::PressedWhileShown(long time) const
         || static_cast<int32_t>(static_cast<uint32_t>(time) - showing->shownAt) >= 0;
 }
 
-void CStatusFrame::HideNow()
+void CStatusFrame::HideNow(wxWindow* keyboardTo)
 {
+    GtkWidget* widget = GetHandle();
+    GdkWindow* own = widget && IsShown() ? gtk_widget_get_window(widget) : nullptr;
+    GtkWidget* nextWidget = keyboardTo ? keyboardTo->GetHandle() : nullptr;
+    GdkWindow* next = nextWidget ? gtk_widget_get_window(nextWidget) : nullptr;
+    if (!own || !next || !GDK_IS_X11_WINDOW(own) || !GDK_IS_X11_WINDOW(next)
+        || !gdk_window_is_viewable(next)) {
+        Hide();
+        if (widget)
+            gdk_display_flush(gtk_widget_get_display(widget));
+        return;
+    }
+    // Taken off the screen, the frame would leave the keyboard to the window system, which
+    // gives it to no window until the window manager picks one: a key typed meanwhile went
+    // nowhere. The keyboard passes straight to `next`, and no other program's request (a key
+    // it sends) comes between that and the frame going.
+    GdkDisplay* display = gtk_widget_get_display(widget);
+    Display* server = GDK_DISPLAY_XDISPLAY(display);
+    gdk_x11_display_error_trap_push(display);
+    XGrabServer(server);
+    if (hasKeyboard(display, own))
+        XSetInputFocus(server, GDK_WINDOW_XID(next), RevertToParent, CurrentTime);
     Hide();
-    if (GtkWidget* widget = GetHandle())
-        gdk_display_flush(gtk_widget_get_display(widget));
+    XUngrabServer(server);
+    gdk_display_flush(display);
+    gdk_x11_display_error_trap_pop_ignored(display);
 }
 
 void CStatusFrame::AwaitWindowSystem()

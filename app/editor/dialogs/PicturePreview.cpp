@@ -108,8 +108,8 @@ thread_local ThreadPreviewMemory t_memory;
 /// The bytes of `file` to decode: copied into the memory the thread keeps where it holds them,
 /// or where a file as large was mapped before (the memory then made for the largest, present a
 /// band at a time as it is filled, the end of the coefficients kept given back where both
-/// would pass the preview's memory); else the mapping's. Copied a step at a time, the watch checked between,
-/// whose check may throw; empty where the file no longer holds them all.
+/// would pass the preview's memory); else the mapping's. Copied a step at a time, the watch
+/// checked between, whose check may throw; empty where the file no longer holds them all.
 std::string_view bytesToDecode(const tovu::CFileMapping& file)
 {
     const std::string_view mapped = file.bytes();

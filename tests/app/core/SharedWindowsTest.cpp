@@ -596,5 +596,25 @@ TEST(CustomWindowTest, PaintsTheWholeClientAreaIntoAMemoryContext)
     frame->Destroy();
 }
 
+// A frame that took the keyboard hands it to the main window in the moment it goes: a key typed
+// then reaches that window, where the window system would give it to no window until a window
+// manager picked one.
+TEST_F(StatusFrameTest, TheKeyboardPassesToTheMainWindowAsTheFrameGoes)
+{
+    MainWindow main;
+    auto* field = new wxTextCtrl(main.frame, wxID_ANY);
+    ASSERT_TRUE(main.Focus(*field));
+    ASSERT_TRUE(PumpUntil("the keyboard in the main window",
+                          [&] { return testsupport::HasKeyboard(*main.frame); }));
+    const CStatusFrameGuard status(main.frame, nullptr, "Reading the picture", "Cancel", [] {});
+    ASSERT_TRUE(PumpUntil("the keyboard in the frame", [&] {
+        return status->IsShownToUser() && testsupport::HasKeyboard(status.Get());
+    }));
+    status->HideNow(main.frame);
+    // Asked of the window system before anything else was handled.
+    EXPECT_TRUE(testsupport::HasKeyboard(*main.frame));
+    EXPECT_FALSE(status->IsShown());
+}
+
 } // namespace
 } // namespace slx

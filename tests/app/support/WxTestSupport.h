@@ -125,6 +125,8 @@ public:
 
     /// Whether it started and announced itself on the display within kPatience.
     bool Running() const { return m_running; }
+    /// Its process, which a test may stop for a while: a window manager slow to answer.
+    int Pid() const { return m_pid; }
 
 private:
     int m_pid = 0;

@@ -348,6 +348,7 @@ TEST_F(ProgramPictures, AFaxPageInOneLargeTileIsReadUnderItsWindowAndCancelled)
         WaitPlaced(status);
         const auto pressed = std::chrono::steady_clock::now();
         PressCancel(status);
+        // Until the window cancelled goes, or another takes its place.
         std::string next;
         EXPECT_TRUE(WaitUntil(
             kPatience,
@@ -357,6 +358,10 @@ TEST_F(ProgramPictures, AFaxPageInOneLargeTileIsReadUnderItsWindowAndCancelled)
             },
             20))
             << "Cancel did not close the window";
+        // Nor a moment later, as what the work did before the Cancel ends.
+        if (next.empty())
+            WaitUntil(
+                2000, [&] { return !(next = StatusWindow(window)).empty(); }, 20);
         EXPECT_TRUE(next.empty()) << "another status window followed the one cancelled";
         std::cout << "fax page " << w.way << ": status window after " << shown << " ms, closed "
                   << MillisecondsSince(pressed) << " ms after Cancel\n";
@@ -706,6 +711,157 @@ INSTANTIATE_TEST_SUITE_P(Steps, ProgramEscapeWhileInserting,
                              // In the fit's scaling and encoding, the last step.
                              EscapeStep{"InTheLastStep", 0.85}),
                          [](const testing::TestParamInfo<EscapeStep>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The last moment of the insert's window: Escape pressed while the program, at the end of its
+// work, handles nothing, the window still on the screen.
+INSTANTIATE_TEST_SUITE_P(End, ProgramEscapeWhileInserting,
+                         testing::Values(EscapeStep{"AsTheWorkEnds", 1.0}),
+                         [](const testing::TestParamInfo<EscapeStep>& info) {
+                             return std::string(info.param.name);
+                         });
+
+/// How the user starts a work under a status window.
+struct WindowedWork
+{
+    const char* name;
+    /// Whether the picture is pasted from another program; else inserted from its file.
+    bool pasted;
+};
+
+void PrintTo(const WindowedWork& work, std::ostream* out)
+{
+    *out << work.name;
+}
+
+/// Stops the process `pid` while it lives.
+class Stopped
+{
+public:
+    explicit Stopped(pid_t pid) : m_pid(pid) { kill(m_pid, SIGSTOP); }
+    ~Stopped() { kill(m_pid, SIGCONT); }
+    Stopped(const Stopped&) = delete;
+    Stopped& operator=(const Stopped&) = delete;
+
+private:
+    const pid_t m_pid;
+};
+
+class ProgramWorkUnderAWindow : public ProgramPictures,
+                                public testing::WithParamInterface<WindowedWork>
+{};
+
+// A fax page read under its status window, inserted or pasted. A key typed the moment the
+// window went is the design's: Ctrl+Z takes the picture back. Escape pressed at the window as
+// the work ends, the program handling nothing meanwhile, cancels the whole work: nothing goes
+// in, and no other window follows.
+TEST_P(ProgramWorkUnderAWindow, KeysAsTheWindowGoesCountForTheWindowOrTheDesign)
+{
+    const WindowedWork& work = GetParam();
+    ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
+    const std::string page = folder / "page.tif";
+    ScratchFolder::write(page,
+                         slx::testing_support::TiffFile(10954, 10954, 1, 1, 4,
+                                                        {slx::testing_support::WhiteFaxRows(11264)},
+                                                        {11264, 11264}, 0, 1));
+    WriteDvdCaseProject(file, [](slx::CGraphicDocument&) {});
+    ASSERT_NO_FATAL_FAILURE(Start({file}));
+    ASSERT_TRUE(WalkToDesignPage(std::string("end-") + work.name).IsOk());
+    if (work.pasted) {
+        ASSERT_EQ(0,
+                  testsupport::Shell("xclip -selection clipboard -t image/tiff -i '" + page + "'"));
+    }
+    const std::string unchanged = Output("xdotool getwindowname " + window);
+    const auto changed = [&] { return Output("xdotool getwindowname " + window) != unchanged; };
+    const pid_t pid = program->Pid();
+    const auto start = [&] {
+        if (work.pasted)
+            Press("ctrl+v");
+        else
+            ASSERT_NO_FATAL_FAILURE(InsertPictureFile(page));
+    };
+
+    // Ctrl+Z as soon as the window is off the screen, while the window manager, busy, has
+    // picked no window for the keyboard; the processor time the work took once its window
+    // showed.
+    long long whole = 0;
+    int lost = 0;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NO_FATAL_FAILURE(start());
+        const std::string status = AwaitStatusWindow(window);
+        ASSERT_FALSE(status.empty()) << "no status window while the page was read";
+        const long long shown = MainThreadRunTime(pid);
+        const unsigned long id = std::stoul(status);
+        bool went = false;
+        long long cost = 0;
+        {
+            const Stopped busy(windowManager.Pid());
+            went = WaitUntil(
+                kPatience, [&] { return !testsupport::IsWindowViewable(id); }, 1);
+            cost = MainThreadRunTime(pid) - shown;
+            Press("ctrl+z");
+            Pause(200);
+        }
+        ASSERT_TRUE(went) << "the status window stayed";
+        whole = round == 0 ? cost : std::min(whole, cost);
+        if (!WaitUntil(kPatience, [&] { return !changed(); })) {
+            ++lost;
+            ASSERT_TRUE(WaitUntil(kPatience, changed)) << "the page was not put in";
+            Output("xdotool windowactivate --sync " + window);
+            Press("ctrl+z");
+            ASSERT_TRUE(WaitUntil(kPatience, [&] { return !changed(); }))
+                << "Undo took nothing back";
+        }
+    }
+    EXPECT_EQ(lost, 0) << "Ctrl+Z typed as the window went was lost";
+
+    // Stopped as the work ends, where its window still shows: the later the better. Where the
+    // work ended first, the point is set a little earlier.
+    std::string shown;
+    for (int attempt = 0;; ++attempt) {
+        ASSERT_LE(attempt, 8) << "the work ended each time before the point";
+        ASSERT_NO_FATAL_FAILURE(start());
+        shown = AwaitStatusWindow(window);
+        ASSERT_FALSE(shown.empty()) << "no status window while the page was read";
+        const long long at =
+            MainThreadRunTime(pid) + static_cast<long long>(double(whole) * (1.0 - 0.05 * attempt));
+        const unsigned long id = std::stoul(shown);
+        WaitUntil(
+            kPatience,
+            [&] { return MainThreadRunTime(pid) >= at || !testsupport::IsWindowViewable(id); }, 1);
+        program->Stop();
+        if (testsupport::IsWindowViewable(id)) {
+            EXPECT_EQ(Output("xdotool getwindowfocus"), shown)
+                << "the status window does not have the keyboard";
+            Press("Escape");
+            program->Continue();
+            break;
+        }
+        program->Continue();
+        ASSERT_TRUE(WaitUntil(kPatience, changed)) << "the page was not put in";
+        Press("ctrl+z");
+        ASSERT_TRUE(WaitUntil(kPatience, [&] { return !changed(); })) << "Undo took nothing back";
+    }
+    std::string next;
+    EXPECT_TRUE(WaitUntil(
+        kPatience,
+        [&] {
+            if (const std::string now = StatusWindow(window); !now.empty() && now != shown)
+                next = now;
+            return !next.empty() || OtherWindows(window).empty();
+        },
+        20))
+        << "the status window stayed";
+    EXPECT_TRUE(next.empty()) << "another status window followed the one cancelled";
+    ExpectInsertCancelled(changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ProgramWorkUnderAWindow,
+                         testing::Values(WindowedWork{"Inserted", false},
+                                         WindowedWork{"Pasted", true}),
+                         [](const testing::TestParamInfo<WindowedWork>& info) {
                              return std::string(info.param.name);
                          });
 
