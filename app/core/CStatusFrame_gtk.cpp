@@ -103,6 +103,9 @@ gboolean onDrawn(GtkWidget* widget, cairo_t*, gpointer data)
         noteServerTime(state, window);
         state.painting = window;
         state.afterPaint = g_signal_connect(clock, "after-paint", G_CALLBACK(onPaintEnded), data);
+        // Drawn at once (Update) outside the clock's paint, the clock may have no frame to come
+        // while the work is busy: one is asked for, so that the paint's end is heard of.
+        gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
     }
     return FALSE;
 }
@@ -149,11 +152,14 @@ bool CStatusFrame::IsShownToUser() const
 bool CStatusFrame::PressedWhileShown(long time) const
 {
     const Showing* showing = showingOf(*this);
-    if (!showing || !showing->shown)
+    if (!showing)
         return false;
+    // A key pressed since the first paint began counts even before the paint's end is heard
+    // of, which a busy work may hold back: its time tells that the user saw the frame.
+    if (!showing->timed || time == 0)
+        return showing->shown;
     // The server's milliseconds wrap around after 49 days: the difference tells the order.
-    return !showing->timed || time == 0
-        || static_cast<int32_t>(static_cast<uint32_t>(time) - showing->shownAt) >= 0;
+    return static_cast<int32_t>(static_cast<uint32_t>(time) - showing->shownAt) >= 0;
 }
 
 void CStatusFrame::HideNow(wxWindow* keyboardTo)

@@ -476,6 +476,13 @@ TEST_F(ProgramPictures, ABmpSavedOverWhileItIsInsertedGoesInAsOneVersionOrIsRefu
     EXPECT_LT(red ? after.second : after.first, 100) << "bands of both versions";
 }
 
+/// A parameterised case's name in the test's name: its `name`.
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
 /// Keys the user presses while an inserted picture is read, and what becomes of the picture.
 struct KeysWhileReading
 {
@@ -572,9 +579,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Cancelled as the user sees the window.
         KeysWhileReading{"EscapeInTheShownWindow", "", "Escape", false},
         KeysWhileReading{"SpaceOnItsCancel", "", "space", false}),
-    [](const testing::TestParamInfo<KeysWhileReading>& info) {
-        return std::string(info.param.name);
-    });
+    CaseName<KeysWhileReading>);
 
 /// Where in an insert the user presses Escape at its window.
 struct EscapeStep
@@ -710,17 +715,12 @@ INSTANTIATE_TEST_SUITE_P(Steps, ProgramEscapeWhileInserting,
                              EscapeStep{"Midway", 0.5},
                              // In the fit's scaling and encoding, the last step.
                              EscapeStep{"InTheLastStep", 0.85}),
-                         [](const testing::TestParamInfo<EscapeStep>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName<EscapeStep>);
 
 // The last moment of the insert's window: Escape pressed while the program, at the end of its
 // work, handles nothing, the window still on the screen.
 INSTANTIATE_TEST_SUITE_P(End, ProgramEscapeWhileInserting,
-                         testing::Values(EscapeStep{"AsTheWorkEnds", 1.0}),
-                         [](const testing::TestParamInfo<EscapeStep>& info) {
-                             return std::string(info.param.name);
-                         });
+                         testing::Values(EscapeStep{"AsTheWorkEnds", 1.0}), CaseName<EscapeStep>);
 
 /// How the user starts a work under a status window.
 struct WindowedWork
@@ -861,8 +861,6 @@ TEST_P(ProgramWorkUnderAWindow, KeysAsTheWindowGoesCountForTheWindowOrTheDesign)
 INSTANTIATE_TEST_SUITE_P(Ways, ProgramWorkUnderAWindow,
                          testing::Values(WindowedWork{"Inserted", false},
                                          WindowedWork{"Pasted", true}),
-                         [](const testing::TestParamInfo<WindowedWork>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName<WindowedWork>);
 
 } // namespace
