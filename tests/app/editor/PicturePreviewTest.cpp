@@ -340,6 +340,9 @@ private:
 // gives the next thread that asks: each chooser left some 30 MiB behind.
 TEST(PicturePreviewTest, TenChoosersInARowKeepNoMoreThanOne)
 {
+    if (!HeapCanGrowPresent())
+        GTEST_SKIP() << "malloc is not glibc's (a sanitizer's), whose heaps of threads this "
+                        "measures";
     const ScratchFolder folder;
     EXPECT_EXIT(OpenChoosersAndExit(WritePhotographs(folder)), ::testing::ExitedWithCode(0), "");
 }
