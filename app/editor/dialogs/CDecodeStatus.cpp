@@ -61,8 +61,7 @@ bool CDecodeStatus::Run(wxWindow* parent, const std::function<void()>& work, con
     }
     try {
         CDecodeStatus status(parent, text);
-        work();
-        status.Finish();
+        status.RunToEnd(work);
     } catch (const CCancelled&) {
         return false;
     }
@@ -83,9 +82,8 @@ bool CDecodeStatus::RunDrawn(const wxString& name, const std::function<void()>& 
     bool shown = false;
     try {
         CDecodeStatus status(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, text, drawnShowAfter);
-        decode();
+        status.RunToEnd(decode);
         shown = status.m_status != nullptr;
-        status.Finish();
     } catch (const CCancelled&) {
         // Pressed in the window, which was shown.
         done = false;
@@ -108,14 +106,30 @@ void CDecodeStatus::PutOffDrawn(std::function<void()> later)
     });
 }
 
-void CDecodeStatus::Finish()
+void CDecodeStatus::RunToEnd(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const CCancelled&) {
+        throw;
+    } catch (...) {
+        // A key pressed at the window before the work failed (a refusal) cancels it all the
+        // same: the user, who cancelled, is not told what failed.
+        if (EndCancelled())
+            throw CCancelled();
+        throw;
+    }
+    if (EndCancelled())
+        throw CCancelled();
+}
+
+bool CDecodeStatus::EndCancelled()
 {
     // Events handled from here on may draw pictures: their decodes are no step of this work.
     m_watch.reset();
     if (m_status)
         m_status->TakeOffScreen();
-    if (m_cancelled)
-        throw CCancelled();
+    return m_cancelled;
 }
 
 void CDecodeStatus::Check()

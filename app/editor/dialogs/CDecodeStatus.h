@@ -63,9 +63,12 @@ private:
     /// Shows the window once the decode has run `m_after`, lets it be drawn and Cancel be
     /// pressed; throws CCancelled once it was.
     void Check();
+    /// Runs `work` and ends the watch; throws CCancelled where Cancel was pressed, what the
+    /// work threw where it failed before (EndCancelled).
+    void RunToEnd(const std::function<void()>& work);
     /// Ends the watch and takes the window off the screen, answering what the user pressed at
-    /// it meanwhile; throws CCancelled when Cancel was pressed.
-    void Finish();
+    /// it meanwhile; whether Cancel was pressed.
+    bool EndCancelled();
 
     wxWindow* m_parent;
     wxString m_text;
@@ -77,7 +80,7 @@ private:
     bool m_noWindow = false;
     /// The status whose work runs around this one's; null for none.
     CDecodeStatus* m_outer;
-    /// Made last, so that it ends first; ended early by Finish.
+    /// Made last, so that it ends first; ended early by EndCancelled.
     std::optional<CDecodeWatch> m_watch;
 };
 

@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,8 @@ struct LateKey
     /// xdotool's name of the key; empty for none.
     const char* key;
     bool done;
+    /// The work fails (a refusal) once the key was pressed.
+    bool fails = false;
 };
 
 void PrintTo(const LateKey& key, std::ostream* out)
@@ -106,26 +109,35 @@ TEST_P(DecodeStatusLateKeyTest, AKeyPressedAtTheWindowAsTheWorkEndsCounts)
     bool ran = false;
     bool seen = false;
     bool done = false;
+    bool failed = false;
     main->Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent&) {
         if (ran)
             return;
         ran = true;
-        done = CDecodeStatus::Run(main, [&] {
-            CheckFor(testsupport::kPatience, [&] {
-                CStatusFrame* frame = ShownStatusFrame();
-                seen = frame && frame->IsShownToUser() && testsupport::HasKeyboard(*frame);
-                return seen;
+        try {
+            done = CDecodeStatus::Run(main, [&] {
+                CheckFor(testsupport::kPatience, [&] {
+                    CStatusFrame* frame = ShownStatusFrame();
+                    seen = frame && frame->IsShownToUser() && testsupport::HasKeyboard(*frame);
+                    return seen;
+                });
+                // Pressed while the work handles nothing.
+                if (*c.key) {
+                    EXPECT_EQ(std::system((std::string("xdotool key ") + c.key).c_str()), 0);
+                }
+                if (c.fails)
+                    throw std::runtime_error("refused");
             });
-            // Pressed while the work handles nothing.
-            if (*c.key) {
-                EXPECT_EQ(std::system((std::string("xdotool key ") + c.key).c_str()), 0);
-            }
-        });
+        } catch (const std::runtime_error&) {
+            failed = true;
+        }
     });
     EXPECT_EQ(std::system("xdotool key F5"), 0);
     ASSERT_TRUE(testsupport::WaitFor("the work to end", [&] { return ran; }));
     EXPECT_TRUE(seen) << "the status window never had the keyboard";
     EXPECT_EQ(done, c.done);
+    // A work cancelled as it failed tells nothing of the failure.
+    EXPECT_EQ(failed, c.fails && !*c.key);
     EXPECT_EQ(ShownStatusFrame(), nullptr);
     main->Destroy();
 }
@@ -133,7 +145,9 @@ TEST_P(DecodeStatusLateKeyTest, AKeyPressedAtTheWindowAsTheWorkEndsCounts)
 INSTANTIATE_TEST_SUITE_P(
     Keys, DecodeStatusLateKeyTest,
     testing::Values(LateKey{"Escape", "Escape", false}, LateKey{"Return", "Return", false},
-                    LateKey{"Space", "space", false}, LateKey{"None", "", true}),
+                    LateKey{"Space", "space", false}, LateKey{"None", "", true},
+                    LateKey{"EscapeAsItFails", "Escape", false, true},
+                    LateKey{"NoneAsItFails", "", false, true}),
     [](const testing::TestParamInfo<LateKey>& info) { return std::string(info.param.name); });
 
 } // namespace
