@@ -231,6 +231,17 @@ protected:
         EXPECT_FALSE(IsShown("^Information$"));
     }
 
+    /// A page of 1.5 KB as large as a picture may be, in one fax tile larger than it: read a
+    /// band of rows at a time under the watch. Its rows of one colour are black (their zero bits
+    /// are), so that it shows where it is put.
+    static void WriteFaxPage(const std::string& page)
+    {
+        ScratchFolder::write(page,
+                             slx::testing_support::TiffFile(
+                                 10954, 10954, 1, 1, 4, {slx::testing_support::WhiteFaxRows(11264)},
+                                 {11264, 11264}, 0, 1));
+    }
+
     WindowManager windowManager;
     ScratchFolder folder;
     const std::string file = folder / "title.slxprj";
@@ -293,14 +304,9 @@ TEST_F(ProgramPictures, ATitlesPictureThatDecodesLongLetsTheDesignPageAnswer)
 TEST_F(ProgramPictures, AFaxPageInOneLargeTileIsReadUnderItsWindowAndCancelled)
 {
     ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
-    // A page of 1.5 KB as large as a picture may be, in one fax tile larger than it: read a
-    // band of rows at a time under the watch, whose window shows and answers Cancel. Its rows
-    // of one colour are black (their zero bits are), so that it shows where it is put.
+    // The fax page is read under its window, which shows and answers Cancel.
     const std::string page = folder / "page.tif";
-    ScratchFolder::write(page,
-                         slx::testing_support::TiffFile(10954, 10954, 1, 1, 4,
-                                                        {slx::testing_support::WhiteFaxRows(11264)},
-                                                        {11264, 11264}, 0, 1));
+    WriteFaxPage(page);
     // The black pixels of a shot: a few of the design's lines, and the page where it shows.
     const auto black = [](const wxImage& shot) {
         int count = 0;
@@ -761,10 +767,7 @@ TEST_P(ProgramWorkUnderAWindow, KeysAsTheWindowGoesCountForTheWindowOrTheDesign)
     const WindowedWork& work = GetParam();
     ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
     const std::string page = folder / "page.tif";
-    ScratchFolder::write(page,
-                         slx::testing_support::TiffFile(10954, 10954, 1, 1, 4,
-                                                        {slx::testing_support::WhiteFaxRows(11264)},
-                                                        {11264, 11264}, 0, 1));
+    WriteFaxPage(page);
     WriteDvdCaseProject(file, [](slx::CGraphicDocument&) {});
     ASSERT_NO_FATAL_FAILURE(Start({file}));
     ASSERT_TRUE(WalkToDesignPage(std::string("end-") + work.name).IsOk());
