@@ -1503,7 +1503,7 @@ TEST(PictureDoorTest, JpegMarkersAreWalkedUnderTheWatch)
     };
     constexpr size_t kMarkers = size_t(1) << 20;
     const int plainChecks = checksOf([&] { decode(plain); });
-    for (const std::string marker :
+    for (const std::string& marker :
          {std::string("\xff\xfe\0\2", 4), std::string("\xff\xe1\0\2", 4)}) {
         SCOPED_TRACE(marker[1] & 0xff);
         std::string padded = plain.substr(0, 2);
