@@ -1,7 +1,8 @@
 #include "app/core/CKeptMemory.h"
 
+#include "app/core/PresentPages.h"
+
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,15 +15,9 @@ namespace {
 std::atomic<size_t> g_mapped{0};
 thread_local CKeptMemory* t_lent = nullptr;
 
-size_t pageSize()
-{
-    static const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    return page;
-}
-
 size_t wholePages(size_t bytes)
 {
-    return (bytes + pageSize() - 1) / pageSize() * pageSize();
+    return (bytes + PageSize() - 1) / PageSize() * PageSize();
 }
 
 } // namespace
@@ -95,7 +90,7 @@ void CKeptMemory::Shrink(size_t size)
 {
     if (size >= m_size)
         return;
-    const size_t pages = size / pageSize() * pageSize();
+    const size_t pages = size / PageSize() * PageSize();
     if (pages == 0) {
         Release();
         return;

@@ -9,6 +9,9 @@
 
 namespace slx {
 
+/// The system's page size in bytes, the unit the kernel maps and makes present.
+std::size_t PageSize();
+
 /// Has the kernel back the pages that hold the `size` bytes at `at` with memory in one call,
 /// before a buffer is filled whole from a file or an unpacker. The bytes are left as they
 /// are. Does nothing where the kernel does not know the advice.

@@ -10,13 +10,13 @@
 
 namespace slx {
 
-namespace {
-
-std::uintptr_t pageSize()
+std::size_t PageSize()
 {
-    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    static const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     return page;
 }
+
+namespace {
 
 bool heapCanGrowPresent()
 {
@@ -31,7 +31,7 @@ bool heapCanGrowPresent()
     if (!atBreak)
         return false;
     // An empty range: a kernel that does not know the advice refuses it all the same.
-    void* const page = reinterpret_cast<void*>(at & ~(pageSize() - 1));
+    void* const page = reinterpret_cast<void*>(at & ~(PageSize() - 1));
     return madvise(page, 0, MADV_POPULATE_WRITE) == 0;
 #else
     return false;
@@ -45,7 +45,7 @@ void MakePagesPresent(void* at, std::size_t size)
 #ifdef MADV_POPULATE_WRITE
     if (size == 0)
         return;
-    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(at) & ~(pageSize() - 1);
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(at) & ~(PageSize() - 1);
     const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(at) + size;
     ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 #else
@@ -56,7 +56,7 @@ void MakePagesPresent(void* at, std::size_t size)
 
 void GivePagesBack(void* at, std::size_t size)
 {
-    const std::uintptr_t page = pageSize();
+    const std::uintptr_t page = PageSize();
     const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(at) + page - 1) & ~(page - 1);
     const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(at) + size) & ~(page - 1);
     if (to > from)
@@ -81,7 +81,7 @@ bool GrowHeapPresent(std::size_t bytes)
     mallopt(M_TOP_PAD, kDefaultTopPad);
     if (!block)
         return false;
-    const std::uintptr_t page = pageSize();
+    const std::uintptr_t page = PageSize();
     const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
     const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(page - 1);
     // The heap's end lies just beyond the block, unless malloc had to map memory elsewhere.
