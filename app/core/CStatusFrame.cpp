@@ -207,13 +207,15 @@ void CStatusFrameGuard::HideFrame()
     // The window of the control that had the keyboard, else the frame's owner (the control
     // was in a window that went meanwhile: a chooser).
     wxWindow* next = nullptr;
-    for (wxWindow* had : {m_focus.get(), m_frame->GetParent()}) {
-        next = had ? wxGetTopLevelParent(had) : nullptr;
-        if (next && next->IsShownOnScreen())
-            break;
-        next = nullptr;
-    }
-    m_frame->HideNow(m_tookKeyboard ? next : nullptr);
+    if (m_tookKeyboard)
+        for (wxWindow* had : {m_focus.get(), m_frame->GetParent()}) {
+            wxWindow* const top = had ? wxGetTopLevelParent(had) : nullptr;
+            if (top && top->IsShownOnScreen()) {
+                next = top;
+                break;
+            }
+        }
+    m_frame->HideNow(next);
 }
 
 bool CStatusFrameGuard::TakesInput() const
