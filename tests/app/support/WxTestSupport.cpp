@@ -380,22 +380,8 @@ unsigned long KeyboardFocus()
 
 unsigned long ActiveWindow()
 {
-    Display* server = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* value = nullptr;
-    unsigned long active = 0;
-    if (XGetWindowProperty(server, DefaultRootWindow(server),
-                           XInternAtom(server, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
-                           &type, &format, &count, &after, &value)
-            == Success
-        && type == XA_WINDOW && format == 32 && count == 1)
-        active = *reinterpret_cast<const unsigned long*>(value);
-    if (value)
-        XFree(value);
-    return active;
+    return WindowNumber(DefaultRootWindow(GDK_DISPLAY_XDISPLAY(gdk_display_get_default())),
+                        "_NET_ACTIVE_WINDOW");
 }
 
 bool IsWindowViewable(unsigned long window)
@@ -559,17 +545,7 @@ WindowManager::WindowManager()
     m_pid = pid;
     const wxStopWatch watch;
     while (!m_running && watch.Time() < kPatience) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        m_running = XGetWindowProperty(server, DefaultRootWindow(server), check, 0, 1, False,
-                                       XA_WINDOW, &type, &format, &count, &after, &data)
-                == Success
-            && count == 1;
-        if (data)
-            XFree(data);
+        m_running = WindowNumber(DefaultRootWindow(server), "_NET_SUPPORTING_WM_CHECK") != 0;
         if (!m_running)
             wxMilliSleep(50);
     }
