@@ -178,12 +178,14 @@ void CStatusFrame::HideNow(wxWindow* keyboardTo)
     // Taken off the screen, the frame would leave the keyboard to the window system, which
     // gives it to no window until the window manager picks one: a key typed meanwhile went
     // nowhere. The keyboard passes straight to `next`, and no other program's request (a key
-    // it sends) comes between that and the frame going.
+    // it sends) comes between that and the frame going. The grab waits for no answer of the
+    // server: a program stopped while it held the grab would stop the whole display.
     GdkDisplay* display = gtk_widget_get_display(widget);
     Display* server = GDK_DISPLAY_XDISPLAY(display);
     gdk_x11_display_error_trap_push(display);
+    const bool handOn = hasKeyboard(display, own);
     XGrabServer(server);
-    if (hasKeyboard(display, own))
+    if (handOn)
         XSetInputFocus(server, GDK_WINDOW_XID(next), RevertToParent, CurrentTime);
     Hide();
     XUngrabServer(server);
